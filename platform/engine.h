@@ -1,0 +1,122 @@
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/geometry.h"
+#include "platform/input.h"
+#include "platform/subscription.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Group;
+class DisplayObject;
+class SceneManager;
+class Transitions;
+class Timers;
+class Files;
+class HttpClient;
+class JsonStore;
+class Dialogs;
+class Ads;
+class Renderer;
+
+struct EngineOptions {
+    std::filesystem::path package_dir; // the read-only resource directory
+    std::filesystem::path data_dir;    // documents/, caches/, pictures/ below it
+    float content_width = 320, content_height = 568;
+    float scale = 2;                   // device pixels per content unit
+    std::string platform_name = "Android";
+    std::string server_override;       // replaces the package's data server base address when not empty
+    bool headless = true;
+    bool virtual_clock = true;
+    std::optional<double> clock_epoch; // wall clock start; default the real time
+};
+
+enum class StatusBarMode { hidden, translucent, default_ };
+
+// The runtime the app runs on: one at a time, reached through Engine::get(). Owns the display tree,
+// the scene manager, clocks, input dispatch, the platform services and the renderer. Draw order from
+// the bottom: default background, stage (scenes), status bar, banner, interstitial, dialogs.
+class Engine {
+public:
+    explicit Engine(EngineOptions options);
+    ~Engine();
+    Engine(Engine const&) = delete;
+    Engine& operator=(Engine const&) = delete;
+
+    static Engine& get();
+    static bool exists();
+
+    EngineOptions const& options() const;
+    // The package's build settings file ("build-settings.json"), decoded; an empty object if missing.
+    nlohmann::json const& package_settings() const;
+
+    float content_width() const;
+    float content_height() const;
+    float scale() const;
+    // Left edge of the visible screen in content units (0: no letterbox margin).
+    float screen_origin_x() const;
+    std::string const& platform_name() const;
+
+    Group& stage();
+    SceneManager& scenes();
+    Transitions& transitions();
+    Timers& timers();
+    Clock& clock();
+    Files& files();
+    HttpClient& http();
+    JsonStore& store();
+    Dialogs& dialogs();
+    Ads& ads();
+    Renderer& renderer();
+
+    void set_status_bar(StatusBarMode mode);
+    StatusBarMode status_bar() const;
+    // Content units; 0 while hidden.
+    float status_bar_height() const;
+    void set_default_background(Color color);
+
+    // App-wide handlers, kept for the run. A key handler returns true when it handled the event.
+    void add_key_listener(std::function<bool(KeyEvent const&)> listener);
+    void add_system_listener(std::function<void(SystemEvent const&)> listener);
+
+    // Keeps touches of this id on the object until they end (nullptr releases).
+    void set_focus(DisplayObject* object, int touch_id = 0);
+
+    // Input, from the window or from automation.
+    void inject_touch(TouchPhase phase, float x, float y, int id = 0);
+    bool inject_key(KeyEvent const& event);
+    void inject_system(SystemEvent const& event);
+
+    // One frame: input, clock, timers, transitions, transfers, frame listeners, drawing when due.
+    void run_frame();
+    // Runs the window until it is closed (real clock).
+    int run_window();
+
+    bool screenshot(std::filesystem::path const& png_file);
+    // The current screen as a PNG in the photo library (data_dir/pictures); its path.
+    std::optional<std::filesystem::path> capture_to_photo_library();
+
+    // The platform's own print: stdout and the log.
+    void print(std::string const& line);
+    std::vector<std::string> const& log() const;
+
+    // The app's part of the automation dump (the context), set once the app has one.
+    void set_context_dump(std::function<nlohmann::json()> dump);
+    nlohmann::json dump() const;
+    // True while a transfer is pending or a transition runs.
+    bool busy() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace platform

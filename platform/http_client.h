@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/files.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// "base" + "path" + "?k=v&k2=v2": each value is percent-encoded where it holds characters outside the
+// URL's unreserved set, so ids and dates of the usual form pass unchanged.
+std::string build_url(std::string const& base, std::string const& path,
+                      std::vector<std::pair<std::string, std::string>> const& query = {});
+
+struct TransferRecord {
+    enum class Kind { download, request };
+    enum class Status { pending, ok, failed };
+    Kind kind = Kind::request;
+    std::string url;
+    std::string file; // downloads: the target file name
+    Status status = Status::pending;
+};
+
+// GET transfers on libcurl's multi interface, driven by poll() from the engine's frame; completions run
+// there, on the event thread. An answer with status 400 or more is a failure. A download lands in a
+// temporary file and replaces the target only on success. Never retries.
+class HttpClient {
+public:
+    explicit HttpClient(Files const& files);
+    ~HttpClient();
+
+    void download(std::string const& url, std::string const& file_name, Directory directory,
+                  std::function<void(bool ok)> on_complete = {});
+    void request(std::string const& url, std::function<void(bool ok, std::string body)> on_complete = {});
+
+    // Moves transfers on without blocking; runs completions of finished ones.
+    void poll();
+    // Waits at most timeout_ms for network activity (used between frames when nothing else is due).
+    void wait(int timeout_ms);
+    bool has_pending() const;
+    std::vector<TransferRecord> const& transfers() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace platform

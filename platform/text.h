@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/display_object.h"
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// Font names: an asset path of the package ("fonts/BebasNeueRegular.ttf"), a family name
+// ("HelveticaNeue"), or one of the native system fonts below.
+inline constexpr char native_system_font[] = "native.systemFont";
+inline constexpr char native_system_font_bold[] = "native.systemFontBold";
+
+enum class TextAlign { left, center, right };
+
+struct TextOptions {
+    std::string text;
+    std::string font = native_system_font;
+    float font_size = 14;
+    // 0: one line as wide as the text; otherwise wrapped to this width.
+    float width = 0;
+    TextAlign align = TextAlign::left;
+};
+
+struct EmbossColors {
+    Color highlight = white();
+    Color shadow = grey(0.3f);
+};
+
+// Size is measured when the text or font changes, so layout code can read width() and height() at once.
+class Text : public DisplayObject {
+public:
+    explicit Text(TextOptions options);
+
+    char const* type_name() const override { return "text"; }
+
+    std::string const& text() const { return m_options.text; }
+    void set_text(std::string text);
+    std::string const& font() const { return m_options.font; }
+    float font_size() const { return m_options.font_size; }
+    TextAlign align() const { return m_options.align; }
+
+    // Default fill: black.
+    void set_fill_color(Color color) { m_fill = color; }
+    Color fill_color() const { return m_fill; }
+
+    // Embossed text: a highlight copy one unit below right and a shadow copy one unit above left.
+    void set_emboss(EmbossColors colors) { m_emboss = colors; }
+    std::optional<EmbossColors> const& emboss() const { return m_emboss; }
+
+    void draw(Renderer& renderer, Transform const& parent_transform, float parent_alpha) override;
+    void dump(nlohmann::json& node) const override;
+
+private:
+    void measure();
+
+    TextOptions m_options;
+    Color m_fill = black();
+    std::optional<EmbossColors> m_emboss;
+};
+
+} // namespace platform
