@@ -28,8 +28,10 @@ class Ads;
 class Renderer;
 
 struct EngineOptions {
-    std::filesystem::path package_dir; // the read-only resource directory
-    std::filesystem::path data_dir;    // documents/, caches/, pictures/ below it
+    std::filesystem::path package_dir;   // the read-only resource directory
+    std::filesystem::path documents_dir; // saved settings
+    std::filesystem::path caches_dir;    // downloaded files
+    std::filesystem::path pictures_dir;  // the photo library (screen captures)
     float content_width = 320, content_height = 568;
     float scale = 2;                   // device pixels per content unit
     std::string platform_name = "Android";
@@ -101,7 +103,7 @@ public:
     int run_window();
 
     bool screenshot(std::filesystem::path const& png_file);
-    // The current screen as a PNG in the photo library (data_dir/pictures); its path.
+    // The current screen as a PNG in the photo library (pictures_dir); its path.
     std::optional<std::filesystem::path> capture_to_photo_library();
 
     // The platform's own print: stdout and the log.

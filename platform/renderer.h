@@ -28,6 +28,8 @@ struct RendererSetup {
 class Renderer {
 public:
     static std::unique_ptr<Renderer> create(RendererSetup setup);
+    // The renderer that exists now (texts measure through it); null when none does.
+    static Renderer* current();
     virtual ~Renderer() = default;
 
     virtual void begin_frame(Color background) = 0;

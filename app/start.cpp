@@ -1,0 +1,7 @@
+#include "app/start.h"
+
+namespace app {
+
+void start() {}
+
+} // namespace app
