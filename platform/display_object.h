@@ -17,7 +17,7 @@ class Renderer;
 // Position is the anchor point's place in the parent's coordinates; the anchor is a fraction of the
 // object's own size (0.5, 0.5 is the centre). Groups ignore anchors: their position is their origin.
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
-public:
+  public:
     virtual ~DisplayObject();
 
     // "group", "rect", "line", "text", "image"
@@ -87,9 +87,17 @@ public:
     virtual void draw(Renderer& renderer, Transform const& parent_transform, float parent_alpha) = 0;
     virtual void dump(nlohmann::json& node) const;
 
-protected:
+  protected:
     friend class Group;
     virtual void mark_removed();
+    // The object's own rectangle in its own coordinates.
+    virtual Bounds local_bounds() const { return {0, 0, width(), height()}; }
+    // Bounds of the object in its parent's coordinates.
+    Bounds parent_bounds() const;
+    // Whether the point lies inside the clips of all the object's groups.
+    bool inside_ancestor_clips(Point content_point) const;
+    // Whether touches can reach the object: shown, or hit-testable.
+    bool receives_hits() const;
 
     float m_x = 0, m_y = 0;
     float m_anchor_x = 0.5f, m_anchor_y = 0.5f;
