@@ -17,7 +17,7 @@ class Renderer;
 // Position is the anchor point's place in the parent's coordinates; the anchor is a fraction of the
 // object's own size (0.5, 0.5 is the centre). Groups ignore anchors: their position is their origin.
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
-  public:
+public:
     virtual ~DisplayObject();
 
     // "group", "rect", "line", "text", "image"
@@ -87,7 +87,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     virtual void draw(Renderer& renderer, Transform const& parent_transform, float parent_alpha) = 0;
     virtual void dump(nlohmann::json& node) const;
 
-  protected:
+protected:
     friend class Group;
     virtual void mark_removed();
     // The object's own rectangle in its own coordinates.

@@ -8,7 +8,7 @@
 namespace platform {
 
 class Group : public DisplayObject {
-  public:
+public:
     char const* type_name() const override { return "group"; }
 
     // Appends on top; an object that sits in another group moves here.
@@ -36,11 +36,11 @@ class Group : public DisplayObject {
     void draw(Renderer& renderer, Transform const& parent_transform, float parent_alpha) override;
     void dump(nlohmann::json& node) const override;
 
-  protected:
+protected:
     void mark_removed() override;
     Bounds local_bounds() const override { return local_children_bounds(); }
 
-  private:
+private:
     std::vector<std::shared_ptr<DisplayObject>> m_children;
     std::optional<Bounds> m_clip;
 };

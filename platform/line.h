@@ -6,7 +6,7 @@ namespace platform {
 
 // A straight line between two points of its parent's coordinates (moved by x, y).
 class Line : public DisplayObject {
-  public:
+public:
     Line(Point from, Point to);
 
     char const* type_name() const override { return "line"; }
@@ -23,10 +23,10 @@ class Line : public DisplayObject {
     void draw(Renderer& renderer, Transform const& parent_transform, float parent_alpha) override;
     void dump(nlohmann::json& node) const override;
 
-  protected:
+protected:
     Bounds local_bounds() const override;
 
-  private:
+private:
     Point m_from, m_to;
     Color m_color = white();
     float m_stroke_width = 1;

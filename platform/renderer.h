@@ -28,7 +28,7 @@ struct RendererSetup {
 // Draws the display tree in device pixels; also measures texts and knows the package's images.
 // Drawing primitives for the display objects are declared below the engine-facing part.
 class Renderer {
-  public:
+public:
     static std::unique_ptr<Renderer> create(RendererSetup setup);
     // The renderer that exists now (texts measure through it); null when none does.
     static Renderer* current();
