@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <fontconfig/fontconfig.h>
 #include <system_error>
 
@@ -25,7 +26,13 @@ std::string folded(std::string const& name) {
 // Matches a fontconfig name ("Liberation Sans:bold"). With require_family the match must carry the
 // requested family, since fontconfig always answers with some face.
 FontFile match_fontconfig(std::string const& pattern_text, bool require_family) {
-    static bool const initialised = FcInit();
+    // Released at exit so that leak checkers see fontconfig's configuration freed.
+    static bool const initialised = [] {
+        if (!FcInit())
+            return false;
+        std::atexit(FcFini);
+        return true;
+    }();
     if (!initialised)
         return {};
     FcPattern* pattern = FcNameParse(reinterpret_cast<FcChar8 const*>(pattern_text.c_str()));

@@ -290,7 +290,7 @@ TEST(DisplayDump, NodesCarryTheirFields) {
     auto group = new_group(&stage);
     group->set_alpha(0.5f);
     auto rect = new_rect(group.get(), 10, 10, 20, 20);
-    rect->set_fill({1, 0, 0, 1});
+    rect->set_fill({1, 0.3f, 0, 1});
     auto line = new_line(group.get(), {0, 0}, {10, 0});
     line->set_stroke_color({0, 0, 1, 1});
     line->set_visible(false);
@@ -308,7 +308,7 @@ TEST(DisplayDump, NodesCarryTheirFields) {
     auto const& rect_node = group_node["children"][0];
     EXPECT_EQ(rect_node["type"], "rect");
     EXPECT_EQ(rect_node["bounds"], nlohmann::json({0, 0, 20, 20}));
-    EXPECT_EQ(rect_node["fill"], nlohmann::json({1, 0, 0, 1}));
+    EXPECT_EQ(rect_node["fill"], nlohmann::json({1, 0.3, 0, 1}));
     EXPECT_EQ(rect_node["visible"], true);
     auto const& line_node = group_node["children"][1];
     EXPECT_EQ(line_node["type"], "line");
