@@ -247,6 +247,16 @@ TEST(DisplayRemoval, RemoveSelfOfTheLastReferenceIsSafe) {
     EXPECT_EQ(stage.num_children(), 0u);
 }
 
+TEST(DisplayRemoval, ChildrenOutlivingTheirGroupAreRemoved) {
+    auto group = new_group();
+    auto child = new_rect(group.get(), 5, 5, 10, 10);
+    group.reset();
+    EXPECT_EQ(child->parent(), nullptr);
+    EXPECT_TRUE(child->is_removed());
+    child->remove_self();
+    EXPECT_NEAR(child->content_bounds().left, 0, 1e-3);
+}
+
 TEST(DisplayRemoval, DetachAndInsertMoveWithoutRemoving) {
     Group stage;
     auto first = new_group(&stage);
