@@ -144,7 +144,7 @@ TEST(PackagedFonts, SystemFontNamesMapToFamilies) {
     for (auto const* name : {"HelveticaNeue", "native.systemFont", "native.systemFontBold"}) {
         ASSERT_TRUE(map.contains(name)) << name;
         ASSERT_TRUE(map[name].is_string()) << name;
-        EXPECT_FALSE(map[name].get<std::string>().empty()) << name;
+        EXPECT_TRUE(map[name].get<std::string>().starts_with("family:")) << name;
     }
 }
 
