@@ -38,6 +38,7 @@ public:
 
 protected:
     void mark_removed() override;
+    Bounds local_bounds() const override { return local_children_bounds(); }
 
 private:
     std::vector<std::shared_ptr<DisplayObject>> m_children;

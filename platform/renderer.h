@@ -3,10 +3,12 @@
 #include "platform/geometry.h"
 #include "platform/text.h"
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 struct SDL_Window;
@@ -40,6 +42,19 @@ public:
     virtual Size measure_text(TextOptions const& options) = 0;
     // Whether the package has this image (any variant).
     virtual bool has_image(std::string const& asset) = 0;
+
+    // Drawing primitives. Corners are stage content units, clockwise from the top-left of the shape.
+    using Quad = std::array<Point, 4>;
+    // Vertical gradient: the two top corners take top, the two bottom corners bottom.
+    virtual void fill_quad(Quad const& corners, Color top, Color bottom) = 0;
+    // The image (or the source part of it, in units of a sheet sheet_width wide) stretched over the quad.
+    virtual void draw_image(std::string const& asset, Quad const& corners, float alpha,
+                            std::optional<Bounds> source = std::nullopt, float sheet_width = 0) = 0;
+    // The laid-out text with its top-left corner at the transform's origin.
+    virtual void draw_text(TextOptions const& options, Transform const& transform, Color color) = 0;
+    // Clips drawing to the rectangle (stage content units) intersected with the clips pushed before.
+    virtual void push_clip(Bounds rect) = 0;
+    virtual void pop_clip() = 0;
 };
 
 } // namespace platform
