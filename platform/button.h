@@ -56,7 +56,10 @@ class Button : public Group {
 
     std::function<void(ButtonEvent const&)> on_event;
 
-  private:
+  protected:
+    Bounds local_bounds() const override { return {-m_width / 2, -m_height / 2, m_width / 2, m_height / 2}; }
+
+private:
     bool handle_touch(TouchEvent const& event);
     void set_pressed(bool pressed);
 

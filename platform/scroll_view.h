@@ -38,7 +38,10 @@ class ScrollView : public Group {
 
     std::function<void(ScrollEvent const&)> on_scroll;
 
-  private:
+  protected:
+    Bounds local_bounds() const override { return {0, 0, m_options.width, m_options.height}; }
+
+private:
     bool handle_touch(TouchEvent const& event);
     void update_extent();
 

@@ -26,7 +26,10 @@ class Spinner : public Group {
     float width() const override { return size; }
     float height() const override { return size; }
 
-  private:
+  protected:
+    Bounds local_bounds() const override { return {-size / 2, -size / 2, size / 2, size / 2}; }
+
+private:
     bool m_turning = false;
     Subscription m_frame;
 };

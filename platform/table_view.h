@@ -80,7 +80,10 @@ class TableView : public Group {
     std::function<void(RowTouchEvent const&)> on_row_touch;
     std::function<void(ScrollEvent const&)> on_scroll;
 
-  private:
+  protected:
+    Bounds local_bounds() const override { return {0, 0, m_options.width, m_options.height}; }
+
+private:
     struct Row {
         RowSpec spec;
         float top = 0; // in the content
