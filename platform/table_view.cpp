@@ -61,6 +61,7 @@ void TableView::delete_all_rows() {
     for (auto& row : m_rows)
         free_row(row);
     m_rows.clear();
+    ++m_generation;
     m_touch.row = 0;
     m_touch.pressed = false;
     update_extent();
@@ -183,7 +184,7 @@ bool TableView::handle_touch(TouchEvent const& event) {
             return true;
         bool was_moving = m_scroller.moving();
         double now = Engine::exists() ? Engine::get().clock().monotonic_ms() : 0;
-        m_touch = Touch{true, event.id, event.x, event.y, now, 0, false, false};
+        m_touch = Touch{true, event.id, event.x, event.y, now, 0, false, false, m_generation};
         // A touch that stops a glide only stops it.
         if (!was_moving)
             m_touch.row = row_at(content_to_local({event.x, event.y}).y);
@@ -220,7 +221,7 @@ bool TableView::handle_touch(TouchEvent const& event) {
         if (touch.pressed)
             set_pressed(touch.row, false);
         m_scroller.touch_ended();
-        if (event.phase == TouchPhase::cancelled || !touch.row)
+        if (event.phase == TouchPhase::cancelled || !touch.row || touch.generation != m_generation)
             break;
         if (touch.sideways) {
             if (std::abs(event.x - touch.start_x) >= swipe_distance)

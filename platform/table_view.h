@@ -83,7 +83,7 @@ class TableView : public Group {
   protected:
     Bounds local_bounds() const override { return {0, 0, m_options.width, m_options.height}; }
 
-private:
+  private:
     struct Row {
         RowSpec spec;
         float top = 0; // in the content
@@ -112,6 +112,8 @@ private:
     std::shared_ptr<Group> m_header_layer;
     Scroller m_scroller;
     std::vector<Row> m_rows;
+    // Counts the times the rows were deleted, so a touch never acts on a row of a rebuilt list.
+    int m_generation = 0;
     Subscription m_frame;
 
     struct Touch {
@@ -122,6 +124,7 @@ private:
         int row = 0; // the row a still touch would act on
         bool pressed = false;
         bool sideways = false;
+        int generation = 0;
     };
     Touch m_touch;
 };
