@@ -1,7 +1,129 @@
 #include "app/start.h"
 
+#include "app/advertising.h"
+#include "app/context.h"
+#include "app/print.h"
+#include "app/scenes.h"
+#include "data/catalogue.h"
+#include "data/game_feed.h"
+#include "data/settings.h"
+#include "platform/dialogs.h"
+#include "platform/engine.h"
+#include "platform/scene_manager.h"
+#include "ui/page_helpers.h"
+
 namespace app {
 
-void start() {}
+namespace {
+
+// Diagnostic output of this build.
+constexpr bool print_output = true;
+
+// Whether settings were saved when the start script looked; the routing decides on it, also after its
+// catalogue download.
+bool g_settings_found = false;
+
+void open_first_screen() {
+    platform::SceneOptions options{.effect = "crossFade", .time_ms = 250};
+    if (g_settings_found) {
+        platform::Engine::get().scenes().go_to("statePage", options);
+    } else {
+        options.params = {{"feedName", data::catalogue_file}};
+        platform::Engine::get().scenes().go_to("feed", options);
+    }
+}
+
+void store_shared_look(MyApp& context) {
+    context.font = "fonts/BebasNeueRegular.ttf";
+    context.fontBold = "fonts/PragatiNarrow-Bold.ttf";
+    context.theme = "android";
+    context.icons = std::make_shared<platform::ImageSheet>("images/ios7icons.png", 40, 40, 20, 200, 160);
+}
+
+} // namespace
+
+void start() {
+    auto& engine = platform::Engine::get();
+    register_scenes();
+
+    engine.set_status_bar(platform::StatusBarMode::translucent);
+    auto& context = myapp();
+    g_settings_found = data::load_settings().has_value();
+    engine.set_default_background(platform::white());
+    install_print_gate(print_output);
+    store_shared_look(context);
+    showScreen2();
+    purge_caches();
+    setup_advertising();
+    engine.add_key_listener(on_key);
+    engine.add_system_listener(on_system_event);
+}
+
+bool showScreen2() {
+    auto& engine = platform::Engine::get();
+    engine.scenes().remove_hidden();
+    if (ui::fileExists(data::catalogue_file, platform::Directory::caches, "fileName does not exist")) {
+        open_first_screen();
+        return true;
+    }
+    engine.dialogs().set_activity_indicator(true);
+    data::refresh_catalogue([](bool ok) {
+        auto& dialogs = platform::Engine::get().dialogs();
+        dialogs.set_activity_indicator(false);
+        if (ok)
+            open_first_screen();
+        else
+            data::show_feed_unavailable_alert();
+    });
+    return true;
+}
+
+void purge_caches() {
+    auto const& files = platform::Engine::get().files();
+    for (auto const& entry : files.list(platform::Directory::caches)) {
+        if (entry.is_directory || entry.name.size() <= 10)
+            continue;
+        if (files.remove(entry.name, platform::Directory::caches))
+            print(entry.name + " removed");
+        else
+            print("Error removing file: " + entry.name);
+    }
+}
+
+bool on_key(platform::KeyEvent const& event) {
+    auto& engine = platform::Engine::get();
+    if (event.key_name == "back" && event.phase == platform::KeyPhase::up) {
+        auto const& platform_name = engine.platform_name();
+        if (platform_name != "Android" && platform_name != "WinPhone")
+            return true;
+        auto& scenes = engine.scenes();
+        auto current = scenes.current_scene_name();
+        auto overlay = scenes.overlay_name();
+        if (overlay != "payouts" && (current == "gamePage" || current == "gamePage2")) {
+            myapp().pageLoads += 1;
+            scenes.remove_hidden();
+            scenes.go_to("statePage", {.effect = "fade", .time_ms = 0});
+        } else if (overlay == "payouts") {
+            scenes.remove_hidden();
+            scenes.remove_scene("payouts");
+        }
+        return true;
+    }
+    if (event.key_name == "s" && event.phase == platform::KeyPhase::down) {
+        engine.capture_to_photo_library();
+        return true;
+    }
+    return false;
+}
+
+void on_system_event(platform::SystemEvent const& event) {
+    if (event.type != "applicationStart" && event.type != "applicationResume")
+        return;
+    auto& context = myapp();
+    if (context.intOut)
+        return;
+    context.reloadTrue = true;
+    context.reloadTrueStates = true;
+}
 
 } // namespace app

@@ -1,0 +1,7 @@
+#include "app/advertising.h"
+
+namespace app {
+
+void setup_advertising() {}
+
+} // namespace app

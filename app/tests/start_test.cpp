@@ -1,0 +1,231 @@
+#include "app/context.h"
+#include "app/print.h"
+#include "app/start.h"
+#include "app/tests/app_fixture.h"
+#include "platform/dialogs.h"
+#include "platform/image.h"
+#include "platform/scene_manager.h"
+#include "screens/placeholders/placeholder_scene.h"
+
+#include <algorithm>
+
+namespace {
+
+using nlohmann::json;
+
+std::string const catalogue = R"([{"@attributes": {"stateprov_name": "Iowa", "stateprov_id": "IA"},
+    "game": [{"@attributes": {"game_id": "IA1", "game_name": "Pick 3"}}]}])";
+
+class StartUp : public apptest::AppFixture {
+  protected:
+    // A package of the given edition; the cached catalogue and saved settings only when asked for.
+    void prepare(std::string const& appType, bool cached_catalogue, bool saved,
+                 std::string const& platform_name = "Android",
+                 std::string const& server = apptest::unreachable_server) {
+        auto package = make_package(apptest::build_settings(appType, "Iowa"), catalogue);
+        start_engine(package, platform_name, server);
+        if (cached_catalogue)
+            write_file(caches() / "states.rss", catalogue);
+        if (saved)
+            write_file(documents() / "settings.json",
+                       R"({"stateName": "Iowa", "stateID": "IA", "stateNum": 1, "menuInfo": []})");
+    }
+    platform::SceneManager& scenes() { return engine().scenes(); }
+    bool logged(std::string const& line) {
+        auto const& log = engine().log();
+        return std::find(log.begin(), log.end(), line) != log.end();
+    }
+    int catalogue_downloads() {
+        auto const& all = transfers();
+        return int(
+            std::count_if(all.begin(), all.end(), [](auto const& t) { return t.file == "states.rss"; }));
+    }
+};
+
+TEST_F(StartUp, CachedCatalogueAndSavedSettingsOpenTheStatePageWithACrossFade) {
+    prepare("State", true, true);
+    app::start();
+    EXPECT_EQ(catalogue_downloads(), 1); // the context's own refresh; routing fetches nothing
+    EXPECT_FALSE(engine().dialogs().activity_indicator());
+    EXPECT_TRUE(scenes().changing());
+    run_for(200);
+    EXPECT_TRUE(scenes().changing());
+    run_for(100);
+    EXPECT_FALSE(scenes().changing());
+    EXPECT_EQ(scenes().current_scene_name(), "statePage");
+}
+
+TEST_F(StartUp, CachedCatalogueWithoutSettingsOpensTheChooserOnThePackagedCatalogue) {
+    prepare("All", true, false);
+    app::start();
+    settle();
+    ASSERT_EQ(scenes().current_scene_name(), "feed");
+    auto const* chooser = dynamic_cast<screens::PlaceholderScene const*>(scenes().current_scene());
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->params(), json({{"feedName", "states.rss"}}));
+}
+
+TEST_F(StartUp, FirstStartWithoutCatalogueShowsOnlyTheIndicatorThenTheAlertWhenTheDownloadFails) {
+    prepare("State", false, false);
+    app::start();
+    EXPECT_TRUE(engine().dialogs().activity_indicator());
+    EXPECT_EQ(scenes().current_scene_name(), "");
+    EXPECT_EQ(catalogue_downloads(), 2);
+    settle();
+    EXPECT_FALSE(engine().dialogs().activity_indicator());
+    EXPECT_EQ(scenes().current_scene_name(), "");
+    EXPECT_EQ(
+        engine().dialogs().alerts_json(),
+        json::parse(
+            R"([{"title": "Tarnwick", "message": "Feed temporarily unavaialble.", "buttons": ["OK"]}])"));
+}
+
+TEST_F(StartUp, StoresTheSharedLook) {
+    prepare("State", true, true);
+    app::start();
+    auto const& context = app::myapp();
+    EXPECT_EQ(context.font, "fonts/BebasNeueRegular.ttf");
+    EXPECT_EQ(context.fontBold, "fonts/PragatiNarrow-Bold.ttf");
+    EXPECT_FALSE(context.theme.empty());
+    ASSERT_TRUE(context.icons);
+    EXPECT_EQ(context.icons->asset(), "images/ios7icons.png");
+    EXPECT_EQ(context.icons->num_frames(), 20);
+    auto arrow = context.icons->frame_bounds(15);
+    EXPECT_EQ(arrow.left, 160);
+    EXPECT_EQ(arrow.top, 80);
+    EXPECT_EQ(arrow.right, 200);
+    EXPECT_EQ(engine().status_bar(), platform::StatusBarMode::translucent);
+}
+
+TEST_F(StartUp, PurgeRemovesCachedFilesWithNamesLongerThanTenCharacters) {
+    prepare("State", true, true);
+    write_file(caches() / "IA1234.rss", "ten");
+    write_file(caches() / "IA12345.rss", "eleven");
+    write_file(caches() / "101-2016-03-05.rss", "payouts");
+    std::filesystem::create_directories(caches() / "a-long-directory-name");
+    app::start();
+    EXPECT_TRUE(std::filesystem::exists(caches() / "states.rss"));
+    EXPECT_TRUE(std::filesystem::exists(caches() / "IA1234.rss"));
+    EXPECT_TRUE(std::filesystem::exists(caches() / "a-long-directory-name"));
+    EXPECT_FALSE(std::filesystem::exists(caches() / "IA12345.rss"));
+    EXPECT_FALSE(std::filesystem::exists(caches() / "101-2016-03-05.rss"));
+    EXPECT_TRUE(logged("IA12345.rss removed"));
+    EXPECT_TRUE(logged("101-2016-03-05.rss removed"));
+    auto const& log = engine().log();
+    EXPECT_EQ(
+        std::count_if(log.begin(), log.end(),
+                      [](std::string const& line) { return line.find("removed") != std::string::npos; }),
+        2);
+}
+
+TEST_F(StartUp, PrintGateDropsGatedLinesOnly) {
+    prepare("State", true, true);
+    app::start();
+    app::print("through the gate");
+    EXPECT_TRUE(logged("through the gate"));
+    app::install_print_gate(false);
+    app::print("dropped");
+    app::reallyPrint("always");
+    EXPECT_FALSE(logged("dropped"));
+    EXPECT_TRUE(logged("always"));
+}
+
+TEST_F(StartUp, StartAndResumeSetTheReloadFlagsUnlessAnInterstitialIsUp) {
+    prepare("State", true, true);
+    app::start();
+    auto& context = app::myapp();
+    engine().inject_system({"applicationStart"});
+    EXPECT_TRUE(context.reloadTrue);
+    EXPECT_TRUE(context.reloadTrueStates);
+
+    context.reloadTrue = context.reloadTrueStates = false;
+    engine().inject_system({"applicationSuspend"});
+    EXPECT_FALSE(context.reloadTrue);
+    engine().inject_system({"applicationResume"});
+    EXPECT_TRUE(context.reloadTrue);
+    EXPECT_TRUE(context.reloadTrueStates);
+
+    context.reloadTrue = context.reloadTrueStates = false;
+    context.intOut = true;
+    engine().inject_system({"applicationResume"});
+    engine().inject_system({"applicationStart"});
+    EXPECT_FALSE(context.reloadTrue);
+    EXPECT_FALSE(context.reloadTrueStates);
+}
+
+class Keys : public StartUp {
+  protected:
+    void start_on(std::string const& scene, std::string const& platform_name = "Android") {
+        prepare("State", true, true, platform_name);
+        app::start();
+        for (char const* name : {"gamePage", "gamePage2", "payouts"})
+            scenes().register_scene(name, [] { return std::make_unique<screens::PlaceholderScene>(); });
+        settle();
+        if (scene != "statePage") {
+            scenes().go_to(scene);
+            settle();
+        }
+        ASSERT_EQ(scenes().current_scene_name(), scene);
+    }
+    bool release(std::string const& key) { return engine().inject_key({key, platform::KeyPhase::up}); }
+    bool press(std::string const& key) { return engine().inject_key({key, platform::KeyPhase::down}); }
+};
+
+TEST_F(Keys, BackFromEitherGamePageOpensTheStatePageAndCountsAPageLoad) {
+    for (char const* page : {"gamePage", "gamePage2"}) {
+        start_on(page);
+        EXPECT_TRUE(release("back"));
+        settle();
+        EXPECT_EQ(scenes().current_scene_name(), "statePage") << page;
+        EXPECT_EQ(app::myapp().pageLoads, 1) << page;
+        app::drop_myapp();
+        m_engine.reset();
+    }
+}
+
+TEST_F(Keys, BackOverThePayoutsOverlayClosesOnlyTheOverlay) {
+    start_on("gamePage");
+    scenes().show_overlay("payouts", {.effect = "fade", .time_ms = 250, .is_modal = true});
+    settle();
+    ASSERT_EQ(scenes().overlay_name(), "payouts");
+    EXPECT_TRUE(release("back"));
+    settle();
+    EXPECT_EQ(scenes().overlay_name(), "");
+    EXPECT_EQ(scenes().current_scene_name(), "gamePage");
+    EXPECT_EQ(app::myapp().pageLoads, 0);
+}
+
+TEST_F(Keys, BackElsewhereOrOnIosChangesNothingButIsHandled) {
+    struct Case {
+        char const* scene;
+        char const* platform;
+    };
+    for (auto const& c :
+         {Case{"statePage", "Android"}, Case{"feed", "Android"}, Case{"gamePage", "iPhone OS"}}) {
+        start_on(c.scene, c.platform);
+        EXPECT_TRUE(release("back")) << c.scene;
+        settle();
+        EXPECT_EQ(scenes().current_scene_name(), c.scene) << c.scene;
+        EXPECT_EQ(app::myapp().pageLoads, 0) << c.scene;
+        app::drop_myapp();
+        m_engine.reset();
+    }
+}
+
+TEST_F(Keys, PressOfBackAndOtherKeysPassOn) {
+    start_on("gamePage");
+    EXPECT_FALSE(press("back"));
+    EXPECT_FALSE(press("x"));
+    EXPECT_FALSE(release("x"));
+    EXPECT_FALSE(release("s"));
+    EXPECT_EQ(scenes().current_scene_name(), "gamePage");
+}
+
+TEST_F(Keys, SCapturesTheScreenToThePhotoLibrary) {
+    start_on("statePage");
+    EXPECT_TRUE(press("s"));
+    auto pictures_taken = std::distance(std::filesystem::directory_iterator(pictures()), {});
+    EXPECT_EQ(pictures_taken, 1);
+}
+
+} // namespace

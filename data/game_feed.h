@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace data {
+
+// One draw record of a game feed.
+struct Draw {
+    std::string date; // year-month-day
+    std::string lastDrawNumbers;
+    std::optional<std::string> nextJackpot; // kept even when empty: its presence counts
+};
+
+using GameFeed = std::vector<Draw>;
+
+// Anything but a list reads as an empty feed.
+GameFeed parse_game_feed(nlohmann::json const& document);
+// The cached feed file of a game; empty when missing or undecodable.
+GameFeed read_game_feed(std::string const& gameId);
+
+// Fetches a game's feed file ahead of need; nobody waits for it.
+void prefetch_feed(std::string const& gameId);
+
+// The cached feed at once when its file exists; otherwise a download first, and the alert when it fails
+// (on_open is then not called).
+void open_game_feed(std::string const& gameId, std::function<void(GameFeed)> on_open);
+
+// Downloads the feed again; when that has ended either way, opens the feed as above and then reports
+// the end through on_refreshed (the moment to renew the status line).
+void refresh_game_feed(std::string const& gameId, std::function<void(GameFeed)> on_open,
+                       std::function<void()> on_refreshed = {});
+
+// The one failure that reaches the user: a file a screen needs is missing and its download failed.
+void show_feed_unavailable_alert();
+
+} // namespace data

@@ -1,0 +1,176 @@
+#include "app/tests/app_fixture.h"
+#include "data/catalogue.h"
+#include "data/draw_numbers.h"
+#include "data/endpoints.h"
+#include "data/game_feed.h"
+#include "data/jackpot.h"
+#include "data/settings.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+using nlohmann::json;
+
+data::StateEntry entry(std::string name, std::vector<std::string> const& ids) {
+    data::StateEntry state;
+    state.stateprov_name = std::move(name);
+    state.stateprov_id = state.stateprov_name.substr(0, 2);
+    for (auto const& id : ids) {
+        data::Game game;
+        game.game_id = id;
+        game.game_name = "Game " + id;
+        state.game.push_back(game);
+    }
+    return state;
+}
+
+class Storage : public apptest::AppFixture {
+  protected:
+    void SetUp() override {
+        start_engine(make_package(apptest::build_settings("State", "Iowa"), std::nullopt));
+    }
+    std::vector<std::string> transfer_files() {
+        std::vector<std::string> files;
+        for (auto const& transfer : transfers())
+            files.push_back(transfer.file);
+        return files;
+    }
+    json alerts() { return engine().dialogs().alerts_json(); }
+};
+
+TEST_F(Storage, RecordingAStatePrefetchesEachGameInOrderAndReplacesTheWholeRecord) {
+    data::record_state(entry("Iowa", {"IA1", "101", "IA2"}), 2);
+    EXPECT_EQ(transfer_files(), (std::vector<std::string>{"IA1.rss", "101.rss", "IA2.rss"}));
+    EXPECT_EQ(transfers()[1].url,
+              std::string(apptest::unreachable_server) + "/lottery/gamepage.php?gameId=101");
+
+    data::record_state(entry("Ohio", {"101"}), 5);
+    EXPECT_EQ(saved_settings(), json::parse(R"({"stateName": "Ohio", "stateID": "Oh", "stateNum": 5,
+        "menuInfo": [{"gameId": "101", "gamename": "Game 101"}]})"));
+    EXPECT_EQ(transfer_files().back(), "101.rss"); // the same game id shares one feed file across states
+
+    data::record_state(entry("Empty", {}), 1);
+    EXPECT_EQ(transfers().size(), 4u);
+    EXPECT_EQ((*saved_settings())["menuInfo"], json::array());
+}
+
+TEST_F(Storage, RebuildingTheGameListKeepsTheOtherKeys) {
+    write_file(documents() / "settings.json", R"({"stateName": "Iowa", "stateID": 19, "stateNum": 2})");
+    auto settings = data::load_settings();
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->menuInfo, std::nullopt);
+    data::StateCatalogue catalogue{entry("Ohio", {"OH1"}), entry("Iowa", {"IA1", "IA2"})};
+
+    EXPECT_TRUE(data::rebuild_menu_info(*settings, catalogue));
+    EXPECT_EQ(saved_settings(), json::parse(R"({"stateName": "Iowa", "stateID": 19, "stateNum": 2,
+        "menuInfo": [{"gameId": "IA1", "gamename": "Game IA1"}, {"gameId": "IA2", "gamename": "Game IA2"}]})"));
+    ASSERT_TRUE(settings->menuInfo);
+    EXPECT_EQ(settings->menuInfo->size(), 2u);
+    EXPECT_EQ(transfer_files(), (std::vector<std::string>{"IA1.rss", "IA2.rss"}));
+}
+
+TEST_F(Storage, RebuildingWithoutAnEntryAtTheStateNumberDoesNothing) {
+    for (char const* record : {R"({"stateName": "Iowa", "stateNum": 7})", R"({"stateName": "Iowa"})"}) {
+        write_file(documents() / "settings.json", record);
+        auto settings = data::load_settings();
+        ASSERT_TRUE(settings);
+        EXPECT_FALSE(data::rebuild_menu_info(*settings, {entry("Ohio", {"OH1"})}));
+        EXPECT_EQ(saved_settings(), json::parse(record));
+    }
+    EXPECT_TRUE(transfers().empty());
+}
+
+TEST_F(Storage, UndecodableFilesReadAsAbsent) {
+    for (char const* junk : {"<html>error</html>", "", "[1, 2", "\xff\xfe\x00"}) {
+        write_file(caches() / "states.rss", junk);
+        write_file(caches() / "IA1.rss", junk);
+        write_file(documents() / "settings.json", junk);
+        EXPECT_TRUE(data::read_catalogue(platform::Directory::caches).empty());
+        EXPECT_TRUE(data::read_game_feed("IA1").empty());
+        EXPECT_EQ(data::load_settings(), std::nullopt);
+    }
+    EXPECT_TRUE(data::read_catalogue(platform::Directory::resource).empty());
+    EXPECT_EQ(data::create_first_run_settings("Iowa"), false);
+}
+
+TEST_F(Storage, OpeningACachedFeedReadsItAtOnce) {
+    write_file(caches() / "IA1.rss", R"([{"date": "2016-03-05", "lastDrawNumbers": "1-2-3"}])");
+    std::optional<data::GameFeed> opened;
+    data::open_game_feed("IA1", [&](data::GameFeed feed) { opened = std::move(feed); });
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(opened->size(), 1u);
+    EXPECT_EQ((*opened)[0].lastDrawNumbers, "1-2-3");
+    EXPECT_TRUE(transfers().empty());
+}
+
+TEST_F(Storage, OpeningAMissingFeedWhoseDownloadFailsRaisesTheAlert) {
+    bool opened = false;
+    data::open_game_feed("IA1", [&](data::GameFeed) { opened = true; });
+    EXPECT_EQ(transfer_files(), std::vector<std::string>{"IA1.rss"});
+    settle();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(
+        alerts(),
+        json::parse(
+            R"([{"title": "Tarnwick", "message": "Feed temporarily unavaialble.", "buttons": ["OK"]}])"));
+}
+
+TEST_F(Storage, AFailedRefreshShowsTheCachedFeedAgain) {
+    std::string const cached = R"([{"date": "2016-03-05", "lastDrawNumbers": "1-2-3"}])";
+    write_file(caches() / "IA1.rss", cached);
+    int opened = 0, refreshed = 0;
+    data::refresh_game_feed(
+        "IA1", [&](data::GameFeed feed) { opened += int(feed.size()); }, [&] { ++refreshed; });
+    EXPECT_EQ(opened, 0);
+    settle();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(alerts(), json::array());
+    EXPECT_EQ(data::read_game_feed("IA1").size(), 1u);
+}
+
+TEST_F(Storage, AFailedJackpotRequestAnswersNothing) {
+    bool answered = false;
+    data::request_jackpot("IA1", "2016-3-5", [&](std::string const&) { answered = true; });
+    ASSERT_EQ(transfers().size(), 1u);
+    EXPECT_EQ(transfers()[0].kind, platform::TransferRecord::Kind::request);
+    EXPECT_EQ(transfers()[0].url,
+              std::string(apptest::unreachable_server) + "/lottery/getJackpot.php?gameId=IA1&date=2016-3-5");
+    settle();
+    EXPECT_FALSE(answered);
+}
+
+TEST_F(Storage, StatusLineOfAFileUsesItsModificationTime) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    EXPECT_EQ(data::status_line("states.rss", platform::Directory::caches), "");
+    write_file(caches() / "states.rss", "[]");
+    auto modified =
+        std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1457211907)));
+    std::filesystem::last_write_time(caches() / "states.rss", modified);
+    EXPECT_EQ(data::status_line("states.rss", platform::Directory::caches),
+              "Last Updated 03/05/16 09:05:07 PM");
+}
+
+TEST_F(Storage, EndpointsFollowTheServerAddress) {
+    std::string base = apptest::unreachable_server;
+    EXPECT_EQ(data::catalogue_url(), base + "/lottery/xmltojson.php");
+    EXPECT_EQ(data::feed_url("OR4"), base + "/lottery/gamepage.php?gameId=OR4");
+    EXPECT_EQ(data::jackpot_url("101", "2016-3-5"),
+              base + "/lottery/getJackpot.php?gameId=101&date=2016-3-5");
+    EXPECT_EQ(data::payouts_url("101", "2016-03-05"),
+              base + "/lottery/payouts.php?gameId=101&date=2016-03-05");
+    EXPECT_EQ(data::location_url("101", "2016-03-05"),
+              base + "/lottery/getLocation.php?gameId=101&date=2016-03-05");
+    EXPECT_EQ(data::feed_file("OR4"), "OR4.rss");
+    EXPECT_EQ(data::payouts_file("101", "2016-03-05"), "101-2016-03-05.rss");
+}
+
+class PackageServer : public apptest::AppFixture {};
+
+TEST_F(PackageServer, WithoutOverrideTheBuildSettingNamesTheServer) {
+    start_engine(make_package(apptest::build_settings("State", "Iowa"), std::nullopt), "Android", "");
+    EXPECT_EQ(data::catalogue_url(), "http://127.0.0.1:1/lottery/xmltojson.php");
+}
+
+} // namespace

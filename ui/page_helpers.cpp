@@ -1,0 +1,193 @@
+#include "ui/page_helpers.h"
+
+#include "app/print.h"
+#include "platform/engine.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace ui {
+
+namespace {
+
+std::string number_text(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.14g", value);
+    return buffer;
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Length of the run of digits at pos.
+std::size_t digit_run(std::string_view text, std::size_t pos) {
+    std::size_t end = pos;
+    while (end < text.size() && is_digit(text[end]))
+        ++end;
+    return end - pos;
+}
+
+std::optional<int> whole_number(std::string_view digits) {
+    int value = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc{} || end != digits.data() + digits.size())
+        return std::nullopt;
+    return value;
+}
+
+std::string identity(nlohmann::json const& table) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "table: %p", static_cast<void const*>(&table));
+    return buffer;
+}
+
+std::string value_text(nlohmann::json const& value) {
+    if (value.is_string())
+        return value.get_ref<std::string const&>();
+    if (value.is_number_float())
+        return number_text(value.get<double>());
+    return value.dump();
+}
+
+void print_entries(nlohmann::json const& table, std::string const& indent) {
+    auto entry = [&](std::string const& key, nlohmann::json const& value) {
+        std::string head = indent + "[" + key + "] => ";
+        if (value.is_structured()) {
+            app::print(head + identity(table) + " {");
+            print_entries(value, indent + std::string(key.size() + 8, ' '));
+            app::print(indent + std::string(key.size() + 6, ' ') + "}");
+        } else if (value.is_string()) {
+            app::print(head + "\"" + value.get_ref<std::string const&>() + "\"");
+        } else {
+            app::print(head + value_text(value));
+        }
+    };
+    if (table.is_array()) {
+        for (std::size_t i = 0; i < table.size(); ++i)
+            entry(std::to_string(i + 1), table[i]);
+    } else {
+        for (auto const& [key, value] : table.items())
+            entry(key, value);
+    }
+}
+
+} // namespace
+
+std::string formatMoney(std::optional<double> amount) {
+    if (!amount || !std::isfinite(*amount))
+        return "0";
+    double a = std::fabs(*amount);
+    std::string body;
+    if (a >= 1e12) {
+        body = number_text(a / 1e12) + " Trillion";
+    } else if (a >= 1e9) {
+        body = number_text(a / 1e9) + " Billion";
+    } else if (a >= 1e6) {
+        body = number_text(a / 1e6) + " Million";
+    } else if (a >= 1000) {
+        body = number_text(a);
+        body.insert(std::min(body.find('.'), body.size()) - 3, ",");
+    } else {
+        body = number_text(a);
+    }
+    return (*amount < 0 ? "-$" : "$") + body;
+}
+
+std::optional<std::time_t> datetotime(std::string_view dateText) {
+    for (std::size_t start = 0; start < dateText.size(); ++start) {
+        std::size_t pos = start;
+        std::string_view runs[3];
+        bool matched = true;
+        for (int i = 0; i < 3 && matched; ++i) {
+            if (i > 0) {
+                if (pos >= dateText.size() || dateText[pos] != '-') {
+                    matched = false;
+                    break;
+                }
+                ++pos;
+            }
+            std::size_t length = digit_run(dateText, pos);
+            matched = length > 0;
+            runs[i] = dateText.substr(pos, length);
+            pos += length;
+        }
+        if (!matched)
+            continue;
+        auto year = whole_number(runs[0]), month = whole_number(runs[1]), day = whole_number(runs[2]);
+        if (!year || !month || !day)
+            return std::nullopt;
+        std::tm local{};
+        local.tm_year = *year - 1900;
+        local.tm_mon = *month - 1;
+        local.tm_mday = *day;
+        local.tm_isdst = -1;
+        std::time_t result = std::mktime(&local);
+        if (result == std::time_t(-1))
+            return std::nullopt;
+        return result;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> split(std::string_view text, char separator) {
+    std::vector<std::string> fields;
+    std::size_t pos = 0;
+    for (std::size_t found; (found = text.find(separator, pos)) != std::string_view::npos; pos = found + 1) {
+        if (pos > 0 || found > 0)
+            fields.emplace_back(text.substr(pos, found - pos));
+    }
+    if (pos < text.size())
+        fields.emplace_back(text.substr(pos));
+    return fields;
+}
+
+void print_r(nlohmann::json const& value) {
+    if (value.is_structured()) {
+        app::print(identity(value) + " {");
+        print_entries(value, "  ");
+        app::print("}");
+    } else {
+        app::print("  " + value_text(value));
+    }
+    app::print("");
+}
+
+bool fileExists(std::string const& fileName, platform::Directory directory) {
+    return fileExists(fileName, directory, "fileName is missing");
+}
+
+bool fileExists(std::string const& fileName, platform::Directory directory,
+                std::string_view missingNameMessage) {
+    if (fileName.empty()) {
+        std::fprintf(stderr, "Assertion failed: %.*s\n", int(missingNameMessage.size()),
+                     missingNameMessage.data());
+        std::abort();
+    }
+    auto path = platform::Engine::get().files().path_for(fileName, directory);
+    if (!path)
+        return false;
+    std::ifstream file(*path, std::ios::binary);
+    return file.is_open();
+}
+
+std::optional<double> tonumber(std::string_view text) {
+    auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-')
+        text.remove_prefix(1);
+    double value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace ui

@@ -1,0 +1,100 @@
+#include "ui/page_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+using ui::formatMoney;
+
+TEST(FormatMoney, GivesTheTableOfAmounts) {
+    struct Case {
+        std::optional<double> amount;
+        char const* text;
+    };
+    Case const cases[] = {
+        {0, "$0"},
+        {999, "$999"},
+        {999.99, "$999.99"},
+        {1000, "$1,000"},
+        {2500, "$2,500"},
+        {2500.75, "$2,500.75"},
+        {999999, "$999,999"},
+        {1000000, "$1 Million"},
+        {1500000, "$1.5 Million"},
+        {12345678, "$12.345678 Million"},
+        {250000000, "$250 Million"},
+        {1234567891, "$1.234567891 Billion"},
+        {2000000000000, "$2 Trillion"},
+        {-2500, "-$2,500"},
+        {-1500000, "-$1.5 Million"},
+        {std::nullopt, "0"},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(formatMoney(c.amount), c.text) << (c.amount ? std::to_string(*c.amount) : "absent");
+}
+
+TEST(ToNumber, ReadsWholeNumbersOnly) {
+    EXPECT_EQ(ui::tonumber("2500000"), 2500000);
+    EXPECT_EQ(ui::tonumber(" 12.5\n"), 12.5);
+    EXPECT_EQ(ui::tonumber("-3"), -3);
+    EXPECT_EQ(ui::tonumber(""), std::nullopt);
+    EXPECT_EQ(ui::tonumber("12 dollars"), std::nullopt);
+    EXPECT_EQ(ui::tonumber("<html>"), std::nullopt);
+    EXPECT_EQ(ui::tonumber("nan"), std::nullopt);
+    EXPECT_EQ(formatMoney(ui::tonumber("none")), "0");
+}
+
+class LocalTime : public testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+    static std::time_t utc(int year, int month, int day) {
+        std::tm t{};
+        t.tm_year = year - 1900;
+        t.tm_mon = month - 1;
+        t.tm_mday = day;
+        return timegm(&t);
+    }
+};
+
+TEST_F(LocalTime, DatetotimeFindsTheFirstDateAnywhereAndCarriesOver) {
+    EXPECT_EQ(ui::datetotime("2016-03-05"), utc(2016, 3, 5));
+    EXPECT_EQ(ui::datetotime("2016-02-30"), utc(2016, 3, 1));
+    EXPECT_EQ(ui::datetotime("Draw 2016-01-05 late"), utc(2016, 1, 5));
+    EXPECT_EQ(ui::datetotime("2016-3-5"), utc(2016, 3, 5));
+    EXPECT_EQ(ui::datetotime("2016-13-01"), utc(2017, 1, 1));
+    EXPECT_EQ(ui::datetotime("1-x 2016-00012-0001"), utc(2016, 12, 1));
+}
+
+TEST_F(LocalTime, DatetotimeWithoutADateGivesNothing) {
+    for (char const* text : {"", "3/5/2016", "2016-03", "--", "99999999999-1-1"})
+        EXPECT_EQ(ui::datetotime(text), std::nullopt) << text;
+}
+
+TEST(Split, KeepsInnerEmptyFieldsAndDropsLeadingAndTrailingOnes) {
+    using List = std::vector<std::string>;
+    struct Case {
+        char const* text;
+        char separator;
+        List fields;
+    };
+    Case const cases[] = {
+        {"12-25-33", '-', {"12", "25", "33"}},
+        {"a,,b", ',', {"a", "", "b"}},
+        {",a", ',', {"a"}},
+        {",,a", ',', {"", "a"}},
+        {"a,", ',', {"a"}},
+        {"abc", ',', {"abc"}},
+        {"", ',', {}},
+        {"1-2, Bonus: 3", ',', {"1-2", " Bonus: 3"}},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(ui::split(c.text, c.separator), c.fields) << c.text;
+}
+
+} // namespace
