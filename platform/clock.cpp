@@ -23,13 +23,17 @@ double Clock::monotonic_ms() const {
     return double(steady_ns() - m_real_start_ns) / 1e6;
 }
 
-double Clock::now_seconds() const { return m_epoch_at_start + monotonic_ms() / 1000 + m_wall_offset; }
+double Clock::now_seconds() const {
+    return m_epoch_at_start + monotonic_ms() / 1000 + m_wall_offset;
+}
 
 void Clock::advance_ms(double ms) {
     if (m_virtual && ms > 0)
         m_virtual_ms += ms;
 }
 
-void Clock::advance_wall_seconds(double seconds) { m_wall_offset += seconds; }
+void Clock::advance_wall_seconds(double seconds) {
+    m_wall_offset += seconds;
+}
 
 } // namespace platform

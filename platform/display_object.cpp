@@ -2,6 +2,7 @@
 
 #include "platform/group.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace platform {
@@ -18,6 +19,11 @@ Bounds transformed_bounds(Transform const& transform, Bounds const& rect) {
         result = result.united({p.x, p.y, p.x, p.y});
     }
     return result;
+}
+
+// Float noise (0.30000001) would make dumps hard to compare; four decimals are finer than a device pixel.
+double rounded(float value) {
+    return std::round(static_cast<double>(value) * 10000) / 10000;
 }
 
 } // namespace
@@ -100,9 +106,14 @@ bool DisplayObject::hit_test(Point content_point) const {
 void DisplayObject::dump(nlohmann::json& node) const {
     Bounds bounds = content_bounds();
     node["type"] = type_name();
-    node["bounds"] = {bounds.left, bounds.top, bounds.right, bounds.bottom};
-    node["alpha"] = world_alpha();
+    node["bounds"] = {rounded(bounds.left), rounded(bounds.top), rounded(bounds.right),
+                      rounded(bounds.bottom)};
+    node["alpha"] = rounded(world_alpha());
     node["visible"] = world_visible();
+}
+
+nlohmann::json DisplayObject::dump_color(Color color) {
+    return {rounded(color.r), rounded(color.g), rounded(color.b), rounded(color.a)};
 }
 
 } // namespace platform

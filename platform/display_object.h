@@ -98,6 +98,8 @@ protected:
     bool inside_ancestor_clips(Point content_point) const;
     // Whether touches can reach the object: shown, or hit-testable.
     bool receives_hits() const;
+    // [r, g, b, a] for the dump, rounded like its other numbers.
+    static nlohmann::json dump_color(Color color);
 
     float m_x = 0, m_y = 0;
     float m_anchor_x = 0.5f, m_anchor_y = 0.5f;

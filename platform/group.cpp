@@ -7,6 +7,13 @@
 
 namespace platform {
 
+Group::~Group() {
+    for (auto const& child : m_children) {
+        child->mark_removed();
+        child->m_parent = nullptr;
+    }
+}
+
 void Group::insert(std::shared_ptr<DisplayObject> child) {
     insert_at(m_children.size(), std::move(child));
 }

@@ -52,7 +52,7 @@ void Line::draw(Renderer& renderer, Transform const& parent_transform, float par
 
 void Line::dump(nlohmann::json& node) const {
     DisplayObject::dump(node);
-    node["fill"] = {m_color.r, m_color.g, m_color.b, m_color.a};
+    node["fill"] = dump_color(m_color);
 }
 
 } // namespace platform

@@ -62,7 +62,7 @@ void Rect::draw(Renderer& renderer, Transform const& parent_transform, float par
 
 void Rect::dump(nlohmann::json& node) const {
     DisplayObject::dump(node);
-    node["fill"] = {m_fill.r, m_fill.g, m_fill.b, m_fill.a};
+    node["fill"] = dump_color(m_fill);
     if (!m_fill_image.empty())
         node["image"] = m_fill_image;
 }

@@ -20,7 +20,13 @@ struct RendererSetup {
     float scale = 2;
     SDL_Window* window = nullptr; // null: draw into an offscreen surface
     std::filesystem::path package_dir;
-    // Font names used by the code -> files of the package ("fonts" of the build settings).
+    // Font names used by the code ("fonts/BebasNeueRegular.ttf", "HelveticaNeue", "native.systemFont") -> a
+    // face, as the "fonts" object of the build settings gives it. A value is either a file path relative to
+    // the package ("fonts/BebasNeue-Regular.otf"), or "family:" followed by a fontconfig name
+    // ("family:Liberation Sans:bold", "family:Bebas Neue:style=Regular"), which must name an installed family.
+    // A name finds its face in this order: the map; a package file of exactly that name; for the native
+    // fonts a sans (bold for native.systemFontBold); an installed family of that name; else DejaVu Sans,
+    // logged once per name.
     nlohmann::json font_map = nlohmann::json::object();
     std::function<void(std::string const&)> log;
 };
@@ -36,6 +42,7 @@ public:
 
     virtual void begin_frame(Color background) = 0;
     virtual void end_frame() = 0; // presents when drawing into a window
+    // Writes the frame drawn so far; with a window, call it before end_frame (presenting spoils the buffer).
     virtual bool save_png(std::filesystem::path const& file) = 0;
 
     // Content-unit size of a text laid out as the options say.

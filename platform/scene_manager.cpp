@@ -35,13 +35,12 @@ struct SceneManager::Impl {
     struct Change {
         Kind kind = Kind::go_to;
         std::uint64_t serial = 0;
-        Scene* from = nullptr; // go_to: the outgoing scene; hide_overlay: the overlay
-        Scene* to = nullptr;   // go_to: the incoming scene; show_overlay: the overlay
+        Scene* from = nullptr;        // go_to: the outgoing scene; hide_overlay: the overlay
+        Scene* to = nullptr;          // go_to: the incoming scene; show_overlay: the overlay
         std::optional<Effect> effect; // none: a cut
         double time_ms = 0;
         nlohmann::json params;
         bool recycle_only = false;
-        TransitionId driver_transition = 0;
     };
 
     Impl(Group& layer, Transitions& transitions, float width, float height)
@@ -128,18 +127,25 @@ struct SceneManager::Impl {
         if (!scene || !scene->m_view)
             return;
         place(*scene->m_view, side, true);
-        transitions.to(scene->m_view, {side.x_end * width, side.y_end * height, side.alpha_end},
-                       {.time_ms = time_ms});
+        TransitionTarget target;
+        target.x = side.x_end * width;
+        target.y = side.y_end * height;
+        target.alpha = side.alpha_end;
+        TransitionOptions options;
+        options.time_ms = time_ms;
+        transitions.to(scene->m_view, target, std::move(options));
     }
 
     void after(double time_ms, std::function<void()> then) {
-        auto serial = change->serial;
-        change->driver_transition =
-            transitions.to(driver, {.x = driver->x() + 1},
-                           {.time_ms = time_ms, .on_complete = [this, serial, then = std::move(then)] {
-                                if (change && change->serial == serial)
-                                    then();
-                            }});
+        TransitionTarget target;
+        target.x = driver->x() + 1;
+        TransitionOptions options;
+        options.time_ms = time_ms;
+        options.on_complete = [this, serial = change->serial, then = std::move(then)] {
+            if (change && change->serial == serial)
+                then();
+        };
+        transitions.to(driver, target, std::move(options));
     }
 
     std::unique_ptr<Change> begin(Kind kind, SceneOptions const& options) {
@@ -338,7 +344,8 @@ struct SceneManager::Impl {
         destroy_view(scene);
         if (recycle_only || destroying.count(scene))
             return;
-        auto it = std::find_if(scenes.begin(), scenes.end(), [scene](auto const& s) { return s.get() == scene; });
+        auto it =
+            std::find_if(scenes.begin(), scenes.end(), [scene](auto const& s) { return s.get() == scene; });
         if (it == scenes.end())
             return;
         removed.push_back(std::move(*it));
@@ -374,7 +381,9 @@ void SceneManager::register_scene(std::string const& name, Factory factory) {
     m_impl->factories[name] = std::move(factory);
 }
 
-void SceneManager::go_to(std::string const& name, SceneOptions options) { m_impl->go_to(name, options); }
+void SceneManager::go_to(std::string const& name, SceneOptions options) {
+    m_impl->go_to(name, options);
+}
 
 void SceneManager::show_overlay(std::string const& name, SceneOptions options) {
     m_impl->show_overlay(name, options);
@@ -404,9 +413,15 @@ std::string SceneManager::overlay_name() const {
     return m_impl->overlay ? m_impl->overlay->name() : std::string();
 }
 
-Scene* SceneManager::find(std::string const& name) const { return m_impl->find(name); }
-Scene* SceneManager::current_scene() const { return m_impl->current; }
-Scene* SceneManager::overlay_scene() const { return m_impl->overlay; }
+Scene* SceneManager::find(std::string const& name) const {
+    return m_impl->find(name);
+}
+Scene* SceneManager::current_scene() const {
+    return m_impl->current;
+}
+Scene* SceneManager::overlay_scene() const {
+    return m_impl->overlay;
+}
 
 std::vector<std::string> SceneManager::existing() const {
     std::vector<std::string> names;
@@ -415,8 +430,12 @@ std::vector<std::string> SceneManager::existing() const {
     return names;
 }
 
-Effect& SceneManager::effect(std::string const& name) { return m_impl->effects[name]; }
+Effect& SceneManager::effect(std::string const& name) {
+    return m_impl->effects[name];
+}
 
-bool SceneManager::changing() const { return bool(m_impl->change); }
+bool SceneManager::changing() const {
+    return bool(m_impl->change);
+}
 
 } // namespace platform

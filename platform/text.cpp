@@ -44,7 +44,7 @@ void Text::dump(nlohmann::json& node) const {
     node["text"] = m_options.text;
     node["font"] = m_options.font;
     node["fontSize"] = m_options.font_size;
-    node["fill"] = {m_fill.r, m_fill.g, m_fill.b, m_fill.a};
+    node["fill"] = dump_color(m_fill);
 }
 
 } // namespace platform

@@ -6,7 +6,9 @@ namespace platform {
 
 namespace {
 
-float blend(float from, float to, float f) { return from + (to - from) * f; }
+float blend(float from, float to, float f) {
+    return from + (to - from) * f;
+}
 
 TransitionTarget current_values(DisplayObject const& object) {
     return {object.x(), object.y(), object.alpha(), object.rotation(), object.x_scale(), object.y_scale()};
@@ -40,7 +42,8 @@ void Transitions::cancel(TransitionId id) {
 }
 
 void Transitions::cancel_all(DisplayObject const& object) {
-    std::erase_if(m_active, [&object](Active const& active) { return active.object.lock().get() == &object; });
+    std::erase_if(m_active,
+                  [&object](Active const& active) { return active.object.lock().get() == &object; });
 }
 
 void Transitions::step(double now_ms) {
@@ -52,8 +55,9 @@ void Transitions::step(double now_ms) {
     for (auto const& active : m_active)
         ids.push_back(active.id);
     for (TransitionId id : ids) {
-        auto it = std::lower_bound(m_active.begin(), m_active.end(), id,
-                                   [](Active const& active, TransitionId value) { return active.id < value; });
+        auto it =
+            std::lower_bound(m_active.begin(), m_active.end(), id,
+                             [](Active const& active, TransitionId value) { return active.id < value; });
         if (it == m_active.end() || it->id != id)
             continue;
         auto object = it->object.lock();
