@@ -266,6 +266,8 @@ struct Failure {
     std::function<std::string()> url;
 };
 
+void PrintTo(Failure const& failure, std::ostream* out) { *out << failure.name; }
+
 class HttpClientFailureTest : public HttpClientTest, public ::testing::WithParamInterface<Failure> {};
 
 TEST_P(HttpClientFailureTest, LeavesTheCachedFileAsItWas) {
