@@ -1,1 +1,44 @@
-int main() { return 0; }
+#include "app/start.h"
+#include "platform/automation.h"
+#include "platform/engine.h"
+#include "platform/options.h"
+
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = platform::parse_options(
+        args, platform::OptionDefaults::from_environment(argc > 0 ? argv[0] : nullptr), error);
+    if (!options) {
+        std::cerr << "tarnwick: " << error << " (see --help)\n";
+        return 2;
+    }
+    if (options->help) {
+        std::cout << platform::usage_text();
+        return 0;
+    }
+    if (!options->engine.headless && !platform::Engine::display_available()) {
+        std::cerr << "tarnwick: no display found; run with --headless (and --script FILE)\n";
+        return 1;
+    }
+    try {
+        platform::Engine engine(options->engine);
+        app::start();
+        engine.inject_system({"applicationStart"});
+        if (options->script.empty())
+            return engine.run_window();
+        platform::Automation automation(engine);
+        if (!automation.run_file(options->script)) {
+            std::cerr << "tarnwick: " << automation.error() << '\n';
+            return 3;
+        }
+        return 0;
+    } catch (std::exception const& e) {
+        std::cerr << "tarnwick: " << e.what() << '\n';
+        return 1;
+    }
+}

@@ -90,6 +90,16 @@ public:
 protected:
     friend class Group;
     virtual void mark_removed();
+    // The object's own rectangle in its own coordinates.
+    virtual Bounds local_bounds() const { return {0, 0, width(), height()}; }
+    // Bounds of the object in its parent's coordinates.
+    Bounds parent_bounds() const;
+    // Whether the point lies inside the clips of all the object's groups.
+    bool inside_ancestor_clips(Point content_point) const;
+    // Whether touches can reach the object: shown, or hit-testable.
+    bool receives_hits() const;
+    // [r, g, b, a] for the dump, rounded like its other numbers.
+    static nlohmann::json dump_color(Color color);
 
     float m_x = 0, m_y = 0;
     float m_anchor_x = 0.5f, m_anchor_y = 0.5f;

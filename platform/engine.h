@@ -55,6 +55,8 @@ public:
 
     static Engine& get();
     static bool exists();
+    // Whether a window can be opened here (a display server answers).
+    static bool display_available();
 
     EngineOptions const& options() const;
     // The package's build settings file ("build-settings.json"), decoded; an empty object if missing.
@@ -67,7 +69,14 @@ public:
     float screen_origin_x() const;
     std::string const& platform_name() const;
 
+    // The display tree's root; its children are the layers, bottom to top.
+    Group& root();
+    // The stage layer: the scene layer (scene views) at its bottom, then anything placed on the stage.
     Group& stage();
+    Group& status_bar_layer();
+    // Banner and interstitial, the banner below (the Ads place both).
+    Group& ads_layer();
+    Group& dialogs_layer();
     SceneManager& scenes();
     Transitions& transitions();
     Timers& timers();

@@ -9,6 +9,9 @@ namespace platform {
 
 class Group : public DisplayObject {
 public:
+    // Children that outlive their group are left removed, without a parent.
+    ~Group() override;
+
     char const* type_name() const override { return "group"; }
 
     // Appends on top; an object that sits in another group moves here.
@@ -38,6 +41,7 @@ public:
 
 protected:
     void mark_removed() override;
+    Bounds local_bounds() const override { return local_children_bounds(); }
 
 private:
     std::vector<std::shared_ptr<DisplayObject>> m_children;

@@ -23,6 +23,9 @@ public:
     void draw(Renderer& renderer, Transform const& parent_transform, float parent_alpha) override;
     void dump(nlohmann::json& node) const override;
 
+protected:
+    Bounds local_bounds() const override;
+
 private:
     Point m_from, m_to;
     Color m_color = white();

@@ -3,10 +3,12 @@
 #include "platform/geometry.h"
 #include "platform/text.h"
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 struct SDL_Window;
@@ -18,7 +20,13 @@ struct RendererSetup {
     float scale = 2;
     SDL_Window* window = nullptr; // null: draw into an offscreen surface
     std::filesystem::path package_dir;
-    // Font names used by the code -> files of the package ("fonts" of the build settings).
+    // Font names used by the code ("fonts/BebasNeueRegular.ttf", "HelveticaNeue", "native.systemFont") -> a
+    // face, as the "fonts" object of the build settings gives it. A value is either a file path relative to
+    // the package ("fonts/BebasNeue-Regular.otf"), or "family:" followed by a fontconfig name
+    // ("family:Liberation Sans:bold", "family:Bebas Neue:style=Regular"), which must name an installed family.
+    // A name finds its face in this order: the map; a package file of exactly that name; for the native
+    // fonts a sans (bold for native.systemFontBold); an installed family of that name; else DejaVu Sans,
+    // logged once per name.
     nlohmann::json font_map = nlohmann::json::object();
     std::function<void(std::string const&)> log;
 };
@@ -34,12 +42,26 @@ public:
 
     virtual void begin_frame(Color background) = 0;
     virtual void end_frame() = 0; // presents when drawing into a window
+    // Writes the frame drawn so far; with a window, call it before end_frame (presenting spoils the buffer).
     virtual bool save_png(std::filesystem::path const& file) = 0;
 
     // Content-unit size of a text laid out as the options say.
     virtual Size measure_text(TextOptions const& options) = 0;
     // Whether the package has this image (any variant).
     virtual bool has_image(std::string const& asset) = 0;
+
+    // Drawing primitives. Corners are stage content units, clockwise from the top-left of the shape.
+    using Quad = std::array<Point, 4>;
+    // Vertical gradient: the two top corners take top, the two bottom corners bottom.
+    virtual void fill_quad(Quad const& corners, Color top, Color bottom) = 0;
+    // The image (or the source part of it, in units of a sheet sheet_width wide) stretched over the quad.
+    virtual void draw_image(std::string const& asset, Quad const& corners, float alpha,
+                            std::optional<Bounds> source = std::nullopt, float sheet_width = 0) = 0;
+    // The laid-out text with its top-left corner at the transform's origin.
+    virtual void draw_text(TextOptions const& options, Transform const& transform, Color color) = 0;
+    // Clips drawing to the rectangle (stage content units) intersected with the clips pushed before.
+    virtual void push_clip(Bounds rect) = 0;
+    virtual void pop_clip() = 0;
 };
 
 } // namespace platform

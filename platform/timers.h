@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace platform {
 
@@ -18,17 +19,21 @@ public:
 
     void step(double now_ms);   // due timers
     void run_frame_listeners(); // frame listeners, in the order they were added
-    bool has_pending_timers() const { return !m_timers.empty(); }
+    bool has_pending_timers() const { return !m_state->timers.empty(); }
 
 private:
     struct Timer {
         double due_ms;
         std::function<void()> fn;
     };
-    std::map<std::uint64_t, Timer> m_timers;
-    std::map<std::uint64_t, std::function<void()>> m_frame_listeners;
-    std::uint64_t m_next_id = 1;
-    double m_now_ms = 0;
+    // Shared with the subscriptions, which may outlive the timers.
+    struct State {
+        std::map<std::uint64_t, Timer> timers;
+        std::map<std::uint64_t, std::function<void()>> frame_listeners;
+        std::uint64_t next_id = 1;
+        double now_ms = 0;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 
 } // namespace platform

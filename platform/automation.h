@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <istream>
+#include <string>
+
+namespace platform {
+
+class Engine;
+
+// Runs an automation script against the engine, one command a line:
+//   wait MS | settle | clock SECONDS | tap X Y | tap-text TEXT | drag X1 Y1 X2 Y2 MS |
+//   key back|s | event applicationStart|applicationResume|applicationSuspend | dump FILE | screenshot FILE
+// "#" at the start of a line or after a blank starts a comment; blank lines do nothing.
+class Automation {
+  public:
+    explicit Automation(Engine& engine) : m_engine(engine) {}
+
+    // Stops at the first line that cannot be carried out; error() then names the line.
+    bool run(std::istream& script, std::string const& script_name);
+    bool run_file(std::filesystem::path const& file);
+    // One line; error() says what went wrong.
+    bool run_line(std::string const& line);
+
+    std::string const& error() const { return m_error; }
+
+  private:
+    bool fail(std::string message);
+    void run_for(double ms);
+    void settle();
+
+    Engine& m_engine;
+    std::string m_error;
+};
+
+// The engine's dump as one JSON document.
+bool write_dump(Engine const& engine, std::filesystem::path const& file);
+
+} // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <SDL2/SDL_ttf.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <tuple>
+#include <utility>
+
+namespace platform {
+
+// A face in a font file (collections hold several).
+struct FontFile {
+    std::filesystem::path path;
+    long index = 0;
+    bool operator<(FontFile const& other) const {
+        return std::tie(path, index) < std::tie(other.path, other.index);
+    }
+};
+
+// Finds the fonts that texts name and keeps them open per pixel size. The lookup order is that of
+// RendererSetup::font_map.
+class FontLibrary {
+public:
+    FontLibrary(std::filesystem::path package_dir, nlohmann::json font_map,
+                std::function<void(std::string const&)> log);
+    ~FontLibrary();
+    FontLibrary(FontLibrary const&) = delete;
+    FontLibrary& operator=(FontLibrary const&) = delete;
+
+    // The face that stands for the name; an empty path when not even the fallback exists.
+    FontFile const& resolve(std::string const& name);
+    // The named font at this pixel size; null only when no face can be found or opened.
+    TTF_Font* open(std::string const& name, int pixel_size);
+
+private:
+    FontFile lookup(std::string const& name);
+    FontFile from_spec(std::string const& spec);
+    FontFile package_file(std::string const& relative) const;
+    FontFile fallback(bool bold) const;
+
+    std::filesystem::path m_package_dir;
+    nlohmann::json m_font_map;
+    std::function<void(std::string const&)> m_log;
+    std::map<std::string, FontFile> m_resolved;
+    std::map<std::pair<FontFile, int>, TTF_Font*> m_open;
+};
+
+} // namespace platform

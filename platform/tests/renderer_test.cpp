@@ -1,0 +1,354 @@
+#include "platform/display.h"
+#include "platform/renderer.h"
+#include "tests/support/test_support.h"
+
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+namespace platform {
+namespace {
+
+struct Pixel {
+    int r = 0, g = 0, b = 0, a = 0;
+};
+
+// The device pixels of a PNG written by the renderer.
+class Picture {
+  public:
+    explicit Picture(std::filesystem::path const& png) {
+        if (SDL_Surface* loaded = IMG_Load(png.c_str())) {
+            m_surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(loaded);
+        }
+    }
+    ~Picture() { SDL_FreeSurface(m_surface); }
+    Picture(Picture const&) = delete;
+    Picture& operator=(Picture const&) = delete;
+
+    Pixel at(int x, int y) const {
+        if (!m_surface || x < 0 || y < 0 || x >= m_surface->w || y >= m_surface->h)
+            return {-1, -1, -1, -1};
+        Uint32 value = static_cast<Uint32 const*>(m_surface->pixels)[y * (m_surface->pitch / 4) + x];
+        return {int(value >> 16 & 255), int(value >> 8 & 255), int(value & 255), int(value >> 24)};
+    }
+
+  private:
+    SDL_Surface* m_surface = nullptr;
+};
+
+void expect_pixel(Pixel actual, Pixel expected, int tolerance = 3) {
+    EXPECT_NEAR(actual.r, expected.r, tolerance);
+    EXPECT_NEAR(actual.g, expected.g, tolerance);
+    EXPECT_NEAR(actual.b, expected.b, tolerance);
+}
+
+class RendererTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<Renderer> make(float scale = 2, nlohmann::json font_map = nlohmann::json::object()) {
+        RendererSetup setup;
+        setup.content_width = 40;
+        setup.content_height = 40;
+        setup.scale = scale;
+        setup.package_dir = m_package.path();
+        setup.font_map = std::move(font_map);
+        setup.log = [this](std::string const& line) { m_log.push_back(line); };
+        return Renderer::create(std::move(setup));
+    }
+
+    // Draws the stage on a white background and saves it.
+    std::unique_ptr<Picture> render(Renderer& renderer, Group& stage) {
+        renderer.begin_frame(white());
+        stage.draw(renderer, {}, 1);
+        renderer.end_frame();
+        auto file = m_output.path() / "frame.png";
+        EXPECT_TRUE(renderer.save_png(file));
+        return std::make_unique<Picture>(file);
+    }
+
+    // A package image of solid colours: one content unit per pixel, w by h, coloured by column.
+    void write_image(std::string const& asset, std::vector<Color> const& columns, float height) {
+        std::filesystem::create_directories((m_package.path() / asset).parent_path());
+        RendererSetup setup;
+        setup.content_width = float(columns.size());
+        setup.content_height = height;
+        setup.scale = 1;
+        auto painter = Renderer::create(setup);
+        Group stage;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            auto rect = new_rect(&stage, float(i), 0, 1, height);
+            rect->set_anchor(0, 0);
+            rect->set_fill(columns[i]);
+        }
+        painter->begin_frame(white());
+        stage.draw(*painter, {}, 1);
+        ASSERT_TRUE(painter->save_png(m_package.path() / asset));
+    }
+
+    testing_support::TempDir m_package;
+    testing_support::TempDir m_output;
+    std::vector<std::string> m_log;
+};
+
+TEST_F(RendererTest, FillsRectanglesAndGradientsInDevicePixels) {
+    auto renderer = make(2);
+    Group stage;
+    auto red = new_rect(&stage, 10, 10, 20, 20); // content 0..20, device 0..40
+    red->set_fill({1, 0, 0, 1});
+    auto gradient = new_rect(&stage, 30, 30, 20, 20); // content 20..40, device 40..80
+    gradient->set_fill_gradient({0, 0, 1, 1}, {0, 1, 0, 1});
+    auto half = new_rect(&stage, 30, 10, 20, 20);
+    half->set_fill({0, 0, 0, 1});
+    half->set_alpha(0.5f);
+    auto picture = render(*renderer, stage);
+
+    expect_pixel(picture->at(20, 20), {255, 0, 0});
+    expect_pixel(picture->at(20, 41), {255, 255, 255}); // the stage's background below it
+    expect_pixel(picture->at(60, 20), {128, 128, 128}, 4);
+    Pixel top = picture->at(60, 41), bottom = picture->at(60, 78);
+    EXPECT_GT(top.b, 230);
+    EXPECT_LT(top.g, 25);
+    EXPECT_GT(bottom.g, 230);
+    EXPECT_LT(bottom.b, 25);
+    Pixel middle = picture->at(60, 60);
+    EXPECT_NEAR(middle.b, 128, 20);
+    EXPECT_NEAR(middle.g, 128, 20);
+}
+
+TEST_F(RendererTest, TurnedObjectsAndStrokesFollowTheirTransforms) {
+    auto renderer = make(1);
+    Group stage;
+    auto bar = new_rect(&stage, 20, 20, 30, 4);
+    bar->set_fill({0, 0, 0, 1});
+    bar->set_rotation(90); // now a vertical bar x 18..22, y 5..35
+    auto line = new_line(&stage, {0, 37}, {40, 37});
+    line->set_stroke_color({1, 0, 0, 1});
+    line->set_stroke_width(2);
+    auto frame = new_rect(&stage, 8, 8, 10, 10);
+    frame->set_fill({1, 1, 1, 0});
+    frame->set_stroke({0, 0, 1, 1}, 2);
+    auto picture = render(*renderer, stage);
+
+    expect_pixel(picture->at(20, 8), {0, 0, 0});
+    expect_pixel(picture->at(28, 20), {255, 255, 255});
+    expect_pixel(picture->at(10, 37), {255, 0, 0});
+    expect_pixel(picture->at(3, 8), {0, 0, 255});     // left edge of the frame
+    expect_pixel(picture->at(8, 8), {255, 255, 255}); // its transparent inside
+}
+
+TEST_F(RendererTest, ClipsIntersectAndEndWithTheirGroup) {
+    auto renderer = make(1);
+    Group stage;
+    auto outer = new_group(&stage);
+    outer->set_position(10, 0);
+    outer->set_clip(Bounds{0, 0, 20, 40});
+    auto inner = new_group(outer.get());
+    inner->set_clip(Bounds{-10, 0, 10, 20});
+    auto clipped = new_rect(inner.get(), 10, 20, 40, 40); // -10..30 x 0..40 in the groups
+    clipped->set_fill({0, 0, 0, 1});
+    auto after = new_rect(&stage, 2, 38, 4, 4); // drawn after the clips end
+    after->set_fill({1, 0, 0, 1});
+    auto picture = render(*renderer, stage);
+
+    expect_pixel(picture->at(15, 10), {0, 0, 0});
+    expect_pixel(picture->at(5, 10), {255, 255, 255});  // left of the outer clip
+    expect_pixel(picture->at(25, 10), {255, 255, 255}); // right of the inner clip
+    expect_pixel(picture->at(15, 30), {255, 255, 255}); // below the inner clip
+    expect_pixel(picture->at(1, 39), {255, 0, 0});
+}
+
+TEST_F(RendererTest, TextsMeasureInContentUnits) {
+    auto renderer = make(2);
+    Text line({.text = "Last Updated", .font = native_system_font_bold, .font_size = 12});
+    EXPECT_GT(line.width(), 40);
+    EXPECT_GT(line.height(), 10);
+    EXPECT_LT(line.height(), 20);
+
+    Text larger({.text = "Last Updated", .font = native_system_font_bold, .font_size = 24});
+    EXPECT_NEAR(larger.height(), 2 * line.height(), 1.5);
+    EXPECT_GT(larger.width(), 1.8f * line.width());
+
+    auto at_scale_3 = make(3);
+    Text sharper({.text = "Last Updated", .font = native_system_font_bold, .font_size = 12});
+    EXPECT_NEAR(sharper.width(), line.width(), 2);
+    at_scale_3.reset();
+
+    std::string long_text = "Payout information is not avaialble at this time.";
+    Text single({.text = long_text, .font_size = 12});
+    Text wrapped({.text = long_text, .font_size = 12, .width = 80});
+    EXPECT_FLOAT_EQ(wrapped.width(), 80);
+    EXPECT_GT(wrapped.height(), 2 * single.height());
+    EXPECT_NEAR(wrapped.height() / single.height(), std::round(wrapped.height() / single.height()), 0.05);
+
+    Text empty({.text = "", .font_size = 12});
+    EXPECT_EQ(empty.width(), 0);
+    EXPECT_NEAR(empty.height(), single.height(), 0.5);
+
+    // The size follows the text.
+    float before = line.width();
+    line.set_text("Last Updated 01/05/16 09:30:00 PM");
+    EXPECT_GT(line.width(), before);
+}
+
+TEST_F(RendererTest, TextsWithoutARendererMeasureNothing) {
+    ASSERT_EQ(Renderer::current(), nullptr);
+    Text text({.text = "Select A State"});
+    EXPECT_EQ(text.width(), 0);
+    EXPECT_EQ(text.height(), 0);
+}
+
+TEST_F(RendererTest, FontsResolveThroughTheMapThePackageAndTheSystem) {
+    std::filesystem::create_directories(m_package.path() / "fonts");
+    std::filesystem::copy_file("/usr/share/fonts/opentype/bebas-neue/BebasNeue-Regular.otf",
+                               m_package.path() / "fonts/BebasNeue-Regular.otf");
+    auto renderer = make(2, {{"fonts/BebasNeueRegular.ttf", "fonts/BebasNeue-Regular.otf"},
+                             {"HelveticaNeue", "family:Liberation Sans"},
+                             {"fonts/CARD.tff", "fonts/missing.ttf"}});
+    auto width_in = [](std::string const& font) {
+        return Text({.text = "Next Draw Date", .font = font, .font_size = 20}).width();
+    };
+    float fallback = width_in("NoSuchFamily");
+    ASSERT_GT(fallback, 0);
+    ASSERT_EQ(m_log.size(), 1u);
+    EXPECT_NE(m_log[0].find("NoSuchFamily"), std::string::npos);
+    width_in("NoSuchFamily");
+    EXPECT_EQ(m_log.size(), 1u) << "a missing font is reported once";
+
+    float bebas = width_in("fonts/BebasNeueRegular.ttf");
+    EXPECT_GT(bebas, 0);
+    EXPECT_LT(bebas, 0.8f * fallback) << "Bebas Neue is a condensed face";
+    EXPECT_FLOAT_EQ(width_in("fonts/BebasNeue-Regular.otf"), bebas) << "a package file by its own name";
+    EXPECT_LT(width_in("Bebas Neue"), 0.8f * fallback) << "an installed family by its name";
+
+    float helvetica = width_in("HelveticaNeue");
+    float liberation = width_in("Liberation Sans");
+    EXPECT_FLOAT_EQ(helvetica, liberation);
+    EXPECT_NE(helvetica, fallback);
+
+    m_log.clear();
+    EXPECT_FLOAT_EQ(width_in("fonts/CARD.tff"), fallback);
+    EXPECT_EQ(m_log.size(), 2u) << "the broken mapping and the fallback are each reported";
+
+    EXPECT_GT(width_in(native_system_font_bold), width_in(native_system_font));
+}
+
+TEST_F(RendererTest, DrawsTextInItsColourAndEmbossed) {
+    auto renderer = make(2);
+    Group stage;
+    auto text = new_text(&stage, {.text = "MM", .font_size = 12}, 20, 20);
+    text->set_fill_color({0, 0, 1, 1});
+    auto picture = render(*renderer, stage);
+    Bounds area = text->content_bounds();
+    int blue = 0, other = 0;
+    for (int y = int(area.top * 2); y < int(area.bottom * 2); ++y)
+        for (int x = int(area.left * 2); x < int(area.right * 2); ++x) {
+            Pixel p = picture->at(x, y);
+            if (p.b > 200 && p.r < 60 && p.g < 60)
+                ++blue;
+            else if (!(p.b > 200 && p.r == p.g))
+                ++other;
+        }
+    EXPECT_GT(blue, 50);
+    EXPECT_EQ(other, 0) << "only blue glyphs blended on white";
+
+    text->set_emboss({.highlight = {1, 0, 0, 1}, .shadow = {0, 1, 0, 1}});
+    picture = render(*renderer, stage);
+    int red = 0, green = 0;
+    for (int y = int(area.top * 2) - 2; y < int(area.bottom * 2) + 2; ++y)
+        for (int x = int(area.left * 2) - 2; x < int(area.right * 2) + 2; ++x) {
+            Pixel p = picture->at(x, y);
+            red += p.r > 200 && p.g < 60 && p.b < 60;
+            green += p.g > 200 && p.r < 60 && p.b < 60;
+        }
+    EXPECT_GT(red, 0);
+    EXPECT_GT(green, 0);
+}
+
+TEST_F(RendererTest, ImagesUseTheScaleVariantAndSheetFrames) {
+    write_image("images/ball.png", {{1, 0, 0, 1}}, 1);
+    write_image("images/ball@2x.png", {{0, 1, 0, 1}}, 1);
+    write_image("images/sheet@2x.png", {{1, 0, 0, 1}, {1, 0, 0, 1}, {0, 0, 1, 1}, {0, 0, 1, 1}}, 2);
+    auto renderer = make(2);
+    EXPECT_TRUE(renderer->has_image("images/ball.png"));
+    EXPECT_TRUE(renderer->has_image("images/sheet.png")) << "a variant alone counts";
+    EXPECT_FALSE(renderer->has_image("images/none.png"));
+
+    Group stage;
+    new_image(&stage, "images/ball.png", 10, 10, 20, 20);
+    // Sheet of two frames, each 1 x 1 content units; the file is the @2x variant, 4 x 2 pixels.
+    auto sheet = std::make_shared<ImageSheet>("images/sheet.png", 1, 1, 2, 2, 1);
+    new_image(&stage, sheet, 2, 30, 10, 20, 20);
+    new_image(&stage, sheet, 1, 10, 30, 20, 20);
+    new_image(&stage, "images/none.png", 30, 30, 20, 20);
+    auto picture = render(*renderer, stage);
+    render(*renderer, stage);
+
+    expect_pixel(picture->at(20, 20), {0, 255, 0});
+    expect_pixel(picture->at(60, 20), {0, 0, 255});
+    expect_pixel(picture->at(20, 60), {255, 0, 0});
+    expect_pixel(picture->at(60, 60), {255, 255, 255});
+    ASSERT_EQ(m_log.size(), 1u) << "a missing image is reported once";
+    EXPECT_NE(m_log[0].find("images/none.png"), std::string::npos);
+}
+
+TEST_F(RendererTest, RectanglesCanBeFilledWithAnImage) {
+    write_image("images/shadow.png", {{0, 0, 0, 1}, {0, 0, 1, 1}}, 1);
+    auto renderer = make(1);
+    Group stage;
+    auto strip = new_rect(&stage, 20, 20, 40, 40);
+    strip->set_fill_image("images/shadow.png");
+    auto picture = render(*renderer, stage);
+    expect_pixel(picture->at(5, 20), {0, 0, 0}, 40);
+    expect_pixel(picture->at(35, 20), {0, 0, 255}, 40);
+}
+
+TEST_F(RendererTest, DrawsIntoAWindowAndReadsItBack) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("renderer test", 0, 0, 80, 80, 0);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    {
+        RendererSetup setup;
+        setup.content_width = 40;
+        setup.content_height = 40;
+        setup.scale = 2;
+        setup.window = window;
+        auto renderer = Renderer::create(setup);
+        Group stage;
+        new_rect(&stage, 10, 10, 20, 20)->set_fill({1, 0, 0, 1});
+        renderer->begin_frame(white());
+        stage.draw(*renderer, {}, 1);
+        auto file = m_output.path() / "window.png";
+        ASSERT_TRUE(renderer->save_png(file));
+        renderer->end_frame();
+        Picture picture(file);
+        expect_pixel(picture.at(20, 20), {255, 0, 0});
+        expect_pixel(picture.at(60, 60), {255, 255, 255});
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST_F(RendererTest, TextDumpCarriesItsFields) {
+    auto renderer = make(2);
+    Group stage;
+    auto text = new_embossed_text(
+        &stage, {.text = "Jackpot: $2 Million", .font = "HelveticaNeue", .font_size = 20}, 20, 20);
+    text->set_fill_color({0.375f, 0.375f, 0.375f, 1});
+    nlohmann::json node;
+    text->dump(node);
+    EXPECT_EQ(node["type"], "text");
+    EXPECT_EQ(node["text"], "Jackpot: $2 Million");
+    EXPECT_EQ(node["font"], "HelveticaNeue");
+    EXPECT_EQ(node["fontSize"], 20);
+    EXPECT_EQ(node["fill"], nlohmann::json({0.375, 0.375, 0.375, 1}));
+    ASSERT_EQ(node["bounds"].size(), 4u);
+    EXPECT_NEAR(node["bounds"][0].get<float>() + node["bounds"][2].get<float>(), 40, 1e-3) << "centred on x";
+    EXPECT_GT(node["bounds"][2].get<float>() - node["bounds"][0].get<float>(), 50);
+}
+
+} // namespace
+} // namespace platform
