@@ -164,7 +164,8 @@ struct Engine::Impl {
         setup.package_dir = options.package_dir;
         if (auto fonts = settings.find("fonts"); fonts != settings.end() && fonts->is_object())
             setup.font_map = *fonts;
-        setup.log = [this](std::string const& line) { print(line); };
+        // Engine diagnostics stay out of the app's log, which holds what the app printed.
+        setup.log = [](std::string const& line) { std::cerr << "tarnwick: " << line << '\n'; };
         renderer = Renderer::create(std::move(setup));
         root = std::make_shared<Group>();
         stage = add_layer(*root);

@@ -166,4 +166,25 @@ TEST(Engine, DumpHoldsEverySection) {
         EXPECT_TRUE(text.contains(key)) << key;
 }
 
+TEST(Engine, CapturesIntoThePhotoLibrary) {
+    HeadlessEngine headless;
+    auto& engine = headless.engine();
+    std::filesystem::remove_all(engine.options().pictures_dir);
+    new_rect(&engine.stage(), 160, 284, 100, 100)->set_fill({1, 0, 0, 1});
+    auto first = engine.capture_to_photo_library();
+    auto second = engine.capture_to_photo_library();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+    for (auto const& file : {*first, *second}) {
+        EXPECT_EQ(file.parent_path(), engine.options().pictures_dir);
+        EXPECT_EQ(file.extension(), ".png");
+        std::ifstream in(file, std::ios::binary);
+        std::string magic(4, '\0');
+        in.read(magic.data(), 4);
+        EXPECT_EQ(magic.substr(1), "PNG");
+    }
+    // Nothing of the capture is left on screen.
+    EXPECT_EQ(engine.stage().num_children(), 2u);
+}
+
 } // namespace

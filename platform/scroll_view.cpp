@@ -1,0 +1,80 @@
+#include "platform/scroll_view.h"
+
+#include "platform/engine.h"
+#include "platform/rect.h"
+#include "platform/timers.h"
+
+namespace platform {
+
+ScrollView::ScrollView(ScrollViewOptions options)
+    : m_options(options), m_background(std::make_shared<Rect>(options.width, options.height)),
+      m_content(std::make_shared<Group>()), m_scroller(*this, m_content, options.width, options.height) {
+    set_position(options.left, options.top);
+    set_clip(Bounds{0, 0, options.width, options.height});
+
+    m_background->set_anchor(0, 0);
+    m_background->set_fill(options.background_color);
+    m_background->set_visible(!options.hide_background);
+    m_background->set_hit_testable(true);
+    m_background->on_touch = [this](TouchEvent const& event) { return handle_touch(event); };
+    insert(m_background);
+    insert(m_content);
+
+    m_scroller.on_scroll = [this](ScrollEvent const& event) {
+        if (on_scroll)
+            on_scroll(event);
+    };
+    update_extent();
+    if (Engine::exists())
+        m_frame = Engine::get().timers().every_frame([this] {
+            auto keep = weak_from_this().lock();
+            update_extent();
+            m_scroller.update();
+        });
+}
+
+ScrollView::~ScrollView() {
+    if (m_touched && Engine::exists())
+        Engine::get().set_focus(nullptr, m_touch_id);
+}
+
+void ScrollView::insert_content(std::shared_ptr<DisplayObject> object) {
+    m_content->insert(std::move(object));
+    update_extent();
+}
+
+void ScrollView::update_extent() {
+    float content = m_content->num_children() ? std::max(0.0f, m_content->local_children_bounds().bottom) : 0;
+    m_scroller.set_extent(std::max(m_options.scroll_height, content) + m_options.bottom_padding);
+}
+
+bool ScrollView::handle_touch(TouchEvent const& event) {
+    auto keep = weak_from_this().lock();
+    switch (event.phase) {
+    case TouchPhase::began:
+        if (m_touched)
+            return true;
+        m_touched = true;
+        m_touch_id = event.id;
+        if (Engine::exists())
+            Engine::get().set_focus(m_background.get(), event.id);
+        m_scroller.touch_began(event.y);
+        break;
+    case TouchPhase::moved:
+        if (m_touched && event.id == m_touch_id)
+            m_scroller.touch_moved(event.y);
+        break;
+    case TouchPhase::ended:
+    case TouchPhase::cancelled:
+        if (!m_touched || event.id != m_touch_id)
+            return true;
+        m_touched = false;
+        if (Engine::exists())
+            Engine::get().set_focus(nullptr, event.id);
+        m_scroller.touch_ended();
+        break;
+    }
+    return true;
+}
+
+} // namespace platform

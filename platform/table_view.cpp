@@ -1,0 +1,250 @@
+#include "platform/table_view.h"
+
+#include "platform/engine.h"
+#include "platform/line.h"
+#include "platform/rect.h"
+#include "platform/timers.h"
+
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+// A finger held still this long presses the row under it; a quicker touch is a tap.
+constexpr double press_delay_ms = 100;
+// Movement beyond this is a scroll or a swipe, not a touch on a row.
+constexpr float touch_slop = 10;
+constexpr float swipe_distance = 30;
+
+} // namespace
+
+TableView::TableView(TableViewOptions options)
+    : m_options(options), m_background(std::make_shared<Rect>(options.width, options.height)),
+      m_content(std::make_shared<Group>()), m_row_layer(std::make_shared<Group>()),
+      m_header_layer(std::make_shared<Group>()), m_scroller(*this, m_content, options.width, options.height) {
+    set_position(options.left, options.top);
+    set_clip(Bounds{0, 0, options.width, options.height});
+
+    m_background->set_anchor(0, 0);
+    m_background->set_fill(options.background_color);
+    m_background->set_visible(!options.hide_background);
+    m_background->set_hit_testable(true);
+    m_background->on_touch = [this](TouchEvent const& event) { return handle_touch(event); };
+    insert(m_background);
+
+    m_content->insert(m_row_layer);
+    m_content->insert(m_header_layer);
+    insert(m_content);
+
+    m_scroller.on_scroll = [this](ScrollEvent const& event) {
+        if (on_scroll)
+            on_scroll(event);
+    };
+    if (Engine::exists())
+        m_frame = Engine::get().timers().every_frame([this] { frame(); });
+}
+
+TableView::~TableView() {
+    if (m_touch.active && Engine::exists())
+        Engine::get().set_focus(nullptr, m_touch.id);
+}
+
+void TableView::insert_row(RowSpec row) {
+    float top = m_rows.empty() ? 0 : m_rows.back().top + m_rows.back().spec.height;
+    m_rows.push_back(Row{std::move(row), top, nullptr, nullptr});
+    update_extent();
+    sync_rows();
+}
+
+void TableView::delete_all_rows() {
+    for (auto& row : m_rows)
+        free_row(row);
+    m_rows.clear();
+    ++m_generation;
+    m_touch.row = 0;
+    m_touch.pressed = false;
+    update_extent();
+}
+
+bool TableView::is_row_drawn(int index) const {
+    return index >= 1 && index <= num_rows() && m_rows[size_t(index - 1)].group != nullptr;
+}
+
+std::shared_ptr<Group> TableView::row_group(int index) const {
+    return index >= 1 && index <= num_rows() ? m_rows[size_t(index - 1)].group : nullptr;
+}
+
+void TableView::update_extent() {
+    float rows = m_rows.empty() ? 0 : m_rows.back().top + m_rows.back().spec.height;
+    m_scroller.set_extent(rows + m_options.bottom_padding);
+}
+
+float TableView::shown_top(size_t i) const {
+    Row const& row = m_rows[i];
+    float natural = row.top + m_scroller.position();
+    if (!row.spec.is_category || natural >= 0)
+        return natural;
+    // Pinned to the top until the next header pushes it out.
+    for (size_t j = i + 1; j < m_rows.size(); ++j) {
+        if (m_rows[j].spec.is_category)
+            return std::min(0.0f, m_rows[j].top + m_scroller.position() - row.spec.height);
+    }
+    return 0;
+}
+
+void TableView::sync_rows() {
+    // Row listeners may insert or delete rows: walk by index and look at the size each time.
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        float top = shown_top(i);
+        bool in_view = top < m_options.height && top + m_rows[i].spec.height > 0;
+        if (in_view && !m_rows[i].group)
+            draw_row(i);
+        else if (!in_view && m_rows[i].group)
+            free_row(m_rows[i]);
+        if (i < m_rows.size() && m_rows[i].group)
+            m_rows[i].group->set_y(shown_top(i) - m_scroller.position());
+    }
+}
+
+void TableView::draw_row(size_t i) {
+    Row& row = m_rows[i];
+    float width = m_options.width, height = row.spec.height;
+    auto group = std::make_shared<Group>();
+    auto background = std::make_shared<Rect>(width, height);
+    background->set_anchor(0, 0);
+    background->set_fill(m_touch.pressed && m_touch.row == int(i + 1) ? row.spec.row_color.over
+                                                                      : row.spec.row_color.default_);
+    group->insert(background);
+    group->set_y(shown_top(i) - m_scroller.position());
+    (row.spec.is_category ? m_header_layer : m_row_layer)->insert(group);
+    row.group = group;
+    row.background = background;
+
+    if (on_row_render)
+        on_row_render(RowRenderEvent{group, int(i + 1), row.spec.params, width, height});
+
+    // The separator lies over whatever the listener drew.
+    if (i < m_rows.size() && m_rows[i].group == group) {
+        auto line = std::make_shared<Line>(Point{0, height - 0.5f}, Point{width, height - 0.5f});
+        line->set_stroke_color(m_rows[i].spec.line_color);
+        line->set_stroke_width(1);
+        group->insert(line);
+    }
+}
+
+void TableView::free_row(Row& row) {
+    if (row.group)
+        row.group->remove_self();
+    row.group.reset();
+    row.background.reset();
+}
+
+int TableView::row_at(float view_y) const {
+    if (view_y < 0 || view_y > m_options.height)
+        return 0;
+    // Headers lie over the rows.
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].spec.is_category && m_rows[i].group) {
+            float top = shown_top(i);
+            if (view_y >= top && view_y < top + m_rows[i].spec.height)
+                return int(i + 1);
+        }
+    }
+    float content_y = view_y - m_scroller.position();
+    auto it = std::upper_bound(m_rows.begin(), m_rows.end(), content_y,
+                               [](float y, Row const& row) { return y < row.top; });
+    if (it == m_rows.begin())
+        return 0;
+    --it;
+    if (content_y >= it->top + it->spec.height)
+        return 0;
+    return int(it - m_rows.begin()) + 1;
+}
+
+void TableView::set_pressed(int index, bool pressed) {
+    if (index < 1 || index > num_rows())
+        return;
+    Row& row = m_rows[size_t(index - 1)];
+    if (row.background)
+        row.background->set_fill(pressed ? row.spec.row_color.over : row.spec.row_color.default_);
+}
+
+void TableView::send_row_event(std::string phase, int index) {
+    if (on_row_touch && index >= 1 && index <= num_rows())
+        on_row_touch(RowTouchEvent{std::move(phase), index, m_rows[size_t(index - 1)].spec.params});
+}
+
+bool TableView::handle_touch(TouchEvent const& event) {
+    // Listeners may remove the list (a tap that changes the page): keep it alive to the end.
+    auto keep = weak_from_this().lock();
+    switch (event.phase) {
+    case TouchPhase::began: {
+        if (m_touch.active)
+            return true;
+        bool was_moving = m_scroller.moving();
+        double now = Engine::exists() ? Engine::get().clock().monotonic_ms() : 0;
+        m_touch = Touch{true, event.id, event.x, event.y, now, 0, false, false, m_generation};
+        // A touch that stops a glide only stops it.
+        if (!was_moving)
+            m_touch.row = row_at(content_to_local({event.x, event.y}).y);
+        if (Engine::exists())
+            Engine::get().set_focus(m_background.get(), event.id);
+        m_scroller.touch_began(event.y);
+        break;
+    }
+    case TouchPhase::moved: {
+        if (!m_touch.active || event.id != m_touch.id)
+            return true;
+        float dx = event.x - m_touch.start_x, dy = event.y - m_touch.start_y;
+        if (m_touch.row && !m_touch.sideways && (std::abs(dx) > touch_slop || std::abs(dy) > touch_slop)) {
+            if (m_touch.pressed)
+                set_pressed(m_touch.row, false);
+            m_touch.pressed = false;
+            if (std::abs(dx) > std::abs(dy))
+                m_touch.sideways = true;
+            else
+                m_touch.row = 0;
+        }
+        m_scroller.touch_moved(event.y);
+        sync_rows();
+        break;
+    }
+    case TouchPhase::ended:
+    case TouchPhase::cancelled: {
+        if (!m_touch.active || event.id != m_touch.id)
+            return true;
+        Touch touch = m_touch;
+        m_touch = Touch{};
+        if (Engine::exists())
+            Engine::get().set_focus(nullptr, event.id);
+        if (touch.pressed)
+            set_pressed(touch.row, false);
+        m_scroller.touch_ended();
+        if (event.phase == TouchPhase::cancelled || !touch.row || touch.generation != m_generation)
+            break;
+        if (touch.sideways) {
+            if (std::abs(event.x - touch.start_x) >= swipe_distance)
+                send_row_event("swipe", touch.row);
+        } else {
+            send_row_event(touch.pressed ? "release" : "tap", touch.row);
+        }
+        break;
+    }
+    }
+    return true;
+}
+
+void TableView::frame() {
+    auto keep = weak_from_this().lock();
+    m_scroller.update();
+    if (m_touch.active && m_touch.row && !m_touch.pressed && !m_touch.sideways &&
+        Engine::get().clock().monotonic_ms() - m_touch.began_ms >= press_delay_ms) {
+        m_touch.pressed = true;
+        set_pressed(m_touch.row, true);
+        send_row_event("press", m_touch.row);
+    }
+    sync_rows();
+}
+
+} // namespace platform

@@ -1,0 +1,106 @@
+#include "platform/dialogs.h"
+#include "platform/rect.h"
+#include "platform/tests/widget_fixture.h"
+
+#include <algorithm>
+
+using namespace platform;
+
+namespace {
+
+class DialogsTest : public WidgetTest {
+  protected:
+    DialogsTest() {
+        // A page beneath the dialogs that counts what reaches it.
+        auto page = std::make_shared<Rect>(320, 568);
+        page->set_anchor(0, 0);
+        page->on_touch = [this](TouchEvent const& event) {
+            if (event.phase == TouchPhase::began)
+                ++page_touches;
+            return true;
+        };
+        stage().insert(page);
+    }
+    Dialogs& dialogs() { return engine().dialogs(); }
+    bool logged(std::string const& part) {
+        auto const& log = engine().log();
+        return std::any_of(log.begin(), log.end(),
+                           [&](auto const& line) { return line.find(part) != line.npos; });
+    }
+
+    int page_touches = 0;
+};
+
+TEST_F(DialogsTest, AlertsQueueAndATapClosesTheFirstWithItsButtonIndex) {
+    std::vector<std::pair<std::string, int>> closed;
+    dialogs().show_alert("First", "One", {"OK", "Cancel"},
+                         [&](int index) { closed.emplace_back("First", index); });
+    dialogs().show_alert("Second", "Two", {"Yes", "No", "Later"},
+                         [&](int index) { closed.emplace_back("Second", index); });
+    frames();
+    EXPECT_EQ(dialogs().alerts_json(), nlohmann::json::parse(R"([
+        {"title": "First", "message": "One", "buttons": ["OK", "Cancel"]},
+        {"title": "Second", "message": "Two", "buttons": ["Yes", "No", "Later"]}])"));
+    EXPECT_TRUE(find_text("First"));
+    EXPECT_FALSE(find_text("Second"));
+
+    tap_text("Cancel");
+    EXPECT_EQ(closed, (std::vector<std::pair<std::string, int>>{{"First", 1}}));
+    ASSERT_EQ(dialogs().alerts_json().size(), 1u);
+    EXPECT_FALSE(find_text("First"));
+    EXPECT_TRUE(find_text("Second"));
+
+    tap_text("Later");
+    EXPECT_EQ(closed, (std::vector<std::pair<std::string, int>>{{"First", 1}, {"Second", 2}}));
+    EXPECT_TRUE(dialogs().alerts_json().empty());
+    EXPECT_FALSE(find_text("Second"));
+    EXPECT_EQ(page_touches, 0);
+}
+
+TEST_F(DialogsTest, AnAlertTakesEveryTouchUntilItCloses) {
+    dialogs().show_alert("Tarnwick", "Feed temporarily unavaialble.", {"OK"});
+    frames();
+    tap(20, 20);
+    tap(160, 540);
+    EXPECT_EQ(page_touches, 0);
+    // A touch that begins on the button and ends beside it does not close it.
+    auto ok = find_text("OK");
+    ASSERT_TRUE(ok);
+    touch(TouchPhase::began, ok->center().x, ok->center().y);
+    touch(TouchPhase::ended, 20, 20);
+    EXPECT_EQ(dialogs().alerts_json().size(), 1u);
+    tap_text("OK");
+    EXPECT_TRUE(dialogs().alerts_json().empty());
+    tap(20, 20);
+    EXPECT_EQ(page_touches, 1);
+}
+
+TEST_F(DialogsTest, TheActivityIndicatorLetsTouchesThrough) {
+    dialogs().set_activity_indicator(true);
+    frames(3);
+    EXPECT_TRUE(dialogs().activity_indicator());
+    EXPECT_TRUE(engine().dump()["native"]["activityIndicator"].get<bool>());
+    tap(160, 284);
+    EXPECT_EQ(page_touches, 1);
+    dialogs().set_activity_indicator(false);
+    EXPECT_FALSE(dialogs().activity_indicator());
+}
+
+TEST_F(DialogsTest, TheRatingPopupLogsTheStoreOnRateNowAndBothButtonsCloseIt) {
+    struct Case {
+        char const* button;
+        bool logs;
+    };
+    for (Case c : {Case{"Not Now", false}, Case{"Rate Now", true}}) {
+        SCOPED_TRACE(c.button);
+        dialogs().show_rating_popup("1234567", {"google", "amazon"});
+        frames();
+        EXPECT_TRUE(find_text("Tarnwick"));
+        EXPECT_TRUE(find_text("Enjoying the app? Rate it in the store."));
+        tap_text(c.button);
+        EXPECT_TRUE(dialogs().alerts_json().empty());
+        EXPECT_EQ(logged("store google for app id 1234567"), c.logs);
+    }
+}
+
+} // namespace

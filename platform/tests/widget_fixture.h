@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/engine.h"
+#include "platform/group.h"
+#include "tests/support/test_support.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+// A headless engine on the virtual clock over empty folders, with touch helpers that run a frame after
+// each touch event.
+class WidgetTest : public ::testing::Test {
+  protected:
+    static constexpr double frame_ms = 1000.0 / 60;
+
+    WidgetTest() {
+        platform::EngineOptions options;
+        options.package_dir = m_dir.path() / "package";
+        options.documents_dir = m_dir.path() / "documents";
+        options.caches_dir = m_dir.path() / "caches";
+        options.pictures_dir = m_dir.path() / "pictures";
+        for (auto const& dir :
+             {options.package_dir, options.documents_dir, options.caches_dir, options.pictures_dir})
+            std::filesystem::create_directories(dir);
+        options.headless = true;
+        options.virtual_clock = true;
+        options.clock_epoch = 1457000000;
+        m_engine = std::make_unique<platform::Engine>(options);
+    }
+
+    platform::Engine& engine() { return *m_engine; }
+    platform::Group& stage() { return m_engine->stage(); }
+
+    void frames(int count = 1) {
+        for (int i = 0; i < count; ++i)
+            m_engine->run_frame();
+    }
+    void wait_ms(double ms) { frames(int(std::ceil(ms / frame_ms))); }
+
+    void touch(platform::TouchPhase phase, float x, float y) {
+        m_engine->inject_touch(phase, x, y);
+        frames();
+    }
+    void tap(float x, float y) {
+        touch(platform::TouchPhase::began, x, y);
+        touch(platform::TouchPhase::ended, x, y);
+    }
+    // A slow drag in steps of at most 10 units, held still before the finger lifts so that it does not
+    // flick.
+    void drag(float x, float from_y, float to_y) {
+        touch(platform::TouchPhase::began, x, from_y);
+        int steps = std::max(1, int(std::ceil(std::abs(to_y - from_y) / 10)));
+        for (int i = 1; i <= steps; ++i)
+            touch(platform::TouchPhase::moved, x, from_y + (to_y - from_y) * float(i) / float(steps));
+        wait_ms(200);
+        touch(platform::TouchPhase::ended, x, to_y);
+    }
+
+    // Bounds of the topmost shown text of the screen whose whole text is this.
+    std::optional<platform::Bounds> find_text(std::string const& text) {
+        std::optional<platform::Bounds> found;
+        find_text(m_engine->dump()["stage"], text, found);
+        return found;
+    }
+    void tap_text(std::string const& text) {
+        auto bounds = find_text(text);
+        ASSERT_TRUE(bounds) << "no text " << text;
+        tap(bounds->center().x, bounds->center().y);
+    }
+
+  private:
+    static void find_text(nlohmann::json const& node, std::string const& text,
+                          std::optional<platform::Bounds>& found) {
+        if (!node.is_object() || !node.value("visible", true))
+            return;
+        if (node.value("type", "") == "text" && node.value("text", "") == text) {
+            auto const& b = node["bounds"];
+            found = platform::Bounds{b[0], b[1], b[2], b[3]};
+        }
+        if (node.contains("children"))
+            for (auto const& child : node["children"])
+                find_text(child, text, found);
+    }
+
+    testing_support::TempDir m_dir;
+    std::unique_ptr<platform::Engine> m_engine;
+};

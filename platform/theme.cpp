@@ -1,0 +1,30 @@
+#include "platform/theme.h"
+
+#include "platform/engine.h"
+
+namespace platform {
+
+namespace {
+
+Theme& current() {
+    static Theme look;
+    return look;
+}
+
+} // namespace
+
+Theme const& theme() {
+    return current();
+}
+
+bool set_theme(std::string const& name) {
+    if (name == Theme{}.name) {
+        current() = Theme{};
+        return true;
+    }
+    if (Engine::exists())
+        Engine::get().print("widget theme \"" + name + "\" is unknown; keeping \"" + current().name + "\"");
+    return false;
+}
+
+} // namespace platform
