@@ -29,11 +29,8 @@ std::map<std::string, Effect> default_effects() {
 } // namespace
 
 struct SceneManager::Impl {
-    enum class Kind { go_to, show_overlay, hide_overlay };
-
     // A change under way. A scene removed during it is set to null here, which drops its remaining events.
     struct Change {
-        Kind kind = Kind::go_to;
         std::uint64_t serial = 0;
         Scene* from = nullptr;        // go_to: the outgoing scene; hide_overlay: the overlay
         Scene* to = nullptr;          // go_to: the incoming scene; show_overlay: the overlay
@@ -148,9 +145,8 @@ struct SceneManager::Impl {
         transitions.to(driver, target, std::move(options));
     }
 
-    std::unique_ptr<Change> begin(Kind kind, SceneOptions const& options) {
+    std::unique_ptr<Change> begin(SceneOptions const& options) {
         auto c = std::make_unique<Change>();
-        c->kind = kind;
         c->serial = next_serial++;
         c->time_ms = options.time_ms;
         c->params = options.params.is_object() ? options.params : nlohmann::json::object();
@@ -181,7 +177,7 @@ struct SceneManager::Impl {
         Scene* scene = ensure(name);
         if (!scene)
             return;
-        change = begin(Kind::go_to, options);
+        change = begin(options);
         change->from = current;
         change->to = scene;
         auto params = change->params;
@@ -246,7 +242,7 @@ struct SceneManager::Impl {
         Scene* scene = ensure(name);
         if (!scene)
             return;
-        change = begin(Kind::show_overlay, options);
+        change = begin(options);
         change->to = scene;
         overlay = scene;
         if (options.is_modal) {
@@ -287,7 +283,7 @@ struct SceneManager::Impl {
         }
         if (!overlay)
             return;
-        change = begin(Kind::hide_overlay, {.effect = effect, .time_ms = time_ms});
+        change = begin({.effect = effect, .time_ms = time_ms});
         change->from = overlay;
         change->recycle_only = recycle_only;
         send(overlay, &Scene::hide, ScenePhase::will, no_params(), current);
@@ -357,10 +353,10 @@ struct SceneManager::Impl {
         Scene* scene = find(name);
         if (!scene)
             return;
-        bool in_change = change && (change->from == scene || change->to == scene);
-        if (scene == overlay && !in_change && !change) {
-            // The overlay hides first; its hide events may remove it themselves.
-            change = begin(Kind::hide_overlay, {});
+        if (scene == overlay && !change) {
+            // The overlay hides first; its hide events may remove it themselves. An overlay that is
+            // coming or going is in the change, which drops its remaining events.
+            change = begin({});
             change->from = scene;
             change->recycle_only = recycle_only;
             send(scene, &Scene::hide, ScenePhase::will, no_params(), current);

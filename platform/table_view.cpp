@@ -45,11 +45,6 @@ TableView::TableView(TableViewOptions options)
         m_frame = Engine::get().timers().every_frame([this] { frame(); });
 }
 
-TableView::~TableView() {
-    if (m_touch.active && Engine::exists())
-        Engine::get().set_focus(nullptr, m_touch.id);
-}
-
 void TableView::insert_row(RowSpec row) {
     float top = m_rows.empty() ? 0 : m_rows.back().top + m_rows.back().spec.height;
     m_rows.push_back(Row{std::move(row), top, nullptr, nullptr});

@@ -60,7 +60,6 @@ struct RowTouchEvent {
 class TableView : public Group {
   public:
     explicit TableView(TableViewOptions options = {});
-    ~TableView() override;
 
     void insert_row(RowSpec row);
     void delete_all_rows();
