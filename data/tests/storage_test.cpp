@@ -40,7 +40,7 @@ class Storage : public apptest::AppFixture {
 
 TEST_F(Storage, RecordingAStatePrefetchesEachGameInOrderAndReplacesTheWholeRecord) {
     data::record_state(entry("Iowa", {"IA1", "101", "IA2"}), 2);
-    EXPECT_EQ(transfer_files(), (std::vector<std::string>{"IA1.rss", "101.rss", "IA2.rss"}));
+    ASSERT_EQ(transfer_files(), (std::vector<std::string>{"IA1.rss", "101.rss", "IA2.rss"}));
     EXPECT_EQ(transfers()[1].url,
               std::string(apptest::unreachable_server) + "/lottery/gamepage.php?gameId=101");
 
@@ -51,6 +51,7 @@ TEST_F(Storage, RecordingAStatePrefetchesEachGameInOrderAndReplacesTheWholeRecor
 
     data::record_state(entry("Empty", {}), 1);
     EXPECT_EQ(transfers().size(), 4u);
+    ASSERT_TRUE(saved_settings());
     EXPECT_EQ((*saved_settings())["menuInfo"], json::array());
 }
 
