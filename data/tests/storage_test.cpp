@@ -6,6 +6,8 @@
 #include "data/jackpot.h"
 #include "data/settings.h"
 #include "platform/dialogs.h"
+#include "tests/support/server_process.h"
+#include "ui/page_helpers.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ data::StateEntry entry(std::string name, std::vector<std::string> const& ids) {
 }
 
 class Storage : public apptest::AppFixture {
-  protected:
+protected:
     void SetUp() override {
         start_engine(make_package(apptest::build_settings("State", "Iowa"), std::nullopt));
     }
@@ -172,6 +174,64 @@ class PackageServer : public apptest::AppFixture {};
 TEST_F(PackageServer, WithoutOverrideTheBuildSettingNamesTheServer) {
     start_engine(make_package(apptest::build_settings("State", "Iowa"), std::nullopt), "Android", "");
     EXPECT_EQ(data::catalogue_url(), "http://127.0.0.1:1/lottery/xmltojson.php");
+}
+
+} // namespace
+
+namespace {
+
+class StorageWithServer : public apptest::AppFixture {
+protected:
+    void SetUp() override {
+        auto data = m_server_data.path();
+        std::filesystem::create_directories(data / "feeds");
+        std::filesystem::create_directories(data / "jackpots" / "IA1");
+        write_file(data / "feeds" / "IA1.json",
+                   R"([{"date": "2016-03-05", "lastDrawNumbers": "1-2-3", "nextJackpot": "1000000"},
+                       {"date": "2016-03-02", "lastDrawNumbers": "4-5-6"}])");
+        write_file(data / "jackpots" / "IA1" / "2016-03-05.txt", "2500000");
+        m_server = std::make_unique<testing_support::ServerProcess>(
+            std::vector<std::string>{"--data", data.string()});
+        ASSERT_TRUE(m_server->started()) << m_server->log();
+        start_engine(make_package(apptest::build_settings("State", "Iowa"), std::nullopt), "Android",
+                     m_server->url());
+    }
+    testing_support::TempDir m_server_data;
+    std::unique_ptr<testing_support::ServerProcess> m_server;
+};
+
+TEST_F(StorageWithServer, OpeningAMissingFeedDownloadsItFirst) {
+    std::optional<data::GameFeed> opened;
+    data::open_game_feed("IA1", [&](data::GameFeed feed) { opened = std::move(feed); });
+    EXPECT_FALSE(opened);
+    settle();
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(opened->size(), 2u);
+    EXPECT_EQ((*opened)[0].nextJackpot, "1000000");
+    EXPECT_EQ((*opened)[1].lastDrawNumbers, "4-5-6");
+    EXPECT_TRUE(std::filesystem::exists(caches() / "IA1.rss"));
+}
+
+TEST_F(StorageWithServer, RefreshReplacesTheFeedFile) {
+    write_file(caches() / "IA1.rss", "[]");
+    std::size_t draws = 0;
+    data::refresh_game_feed("IA1", [&](data::GameFeed feed) { draws = feed.size(); });
+    settle();
+    EXPECT_EQ(draws, 2u);
+}
+
+TEST_F(StorageWithServer, TheJackpotAnswerIsHandedOnAndNotKept) {
+    std::optional<std::string> body;
+    data::request_jackpot("IA1", "2016-3-5", [&](std::string const& answer) { body = answer; });
+    settle();
+    EXPECT_EQ(body, "2500000");
+    EXPECT_EQ(ui::formatMoney(ui::tonumber(*body)), "$2.5 Million");
+    EXPECT_TRUE(std::filesystem::is_empty(caches()));
+
+    bool answered = false;
+    data::request_jackpot("IA1", "2016-3-6", [&](std::string const&) { answered = true; });
+    settle();
+    EXPECT_FALSE(answered);
 }
 
 } // namespace
