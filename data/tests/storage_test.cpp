@@ -121,6 +121,9 @@ TEST_F(Storage, OpeningAMissingFeedWhoseDownloadFailsRaisesTheAlert) {
 TEST_F(Storage, AFailedRefreshShowsTheCachedFeedAgain) {
     std::string const cached = R"([{"date": "2016-03-05", "lastDrawNumbers": "1-2-3"}])";
     write_file(caches() / "IA1.rss", cached);
+    std::filesystem::last_write_time(caches() / "IA1.rss",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(30));
+    auto status = data::status_line("IA1.rss", platform::Directory::caches);
     int opened = 0, refreshed = 0;
     data::refresh_game_feed(
         "IA1", [&](data::GameFeed feed) { opened += int(feed.size()); }, [&] { ++refreshed; });
@@ -130,6 +133,7 @@ TEST_F(Storage, AFailedRefreshShowsTheCachedFeedAgain) {
     EXPECT_EQ(refreshed, 1);
     EXPECT_EQ(alerts(), json::array());
     EXPECT_EQ(data::read_game_feed("IA1").size(), 1u);
+    EXPECT_EQ(data::status_line("IA1.rss", platform::Directory::caches), status);
 }
 
 TEST_F(Storage, AFailedJackpotRequestAnswersNothing) {

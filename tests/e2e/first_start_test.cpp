@@ -37,12 +37,16 @@ TEST(FirstStart, EndsOnTheStatePageWithSettingsSavedAndEachGamePrefetchedOnce) {
     auto state = read_json(dump);
     ASSERT_TRUE(state.is_object());
     EXPECT_EQ(state["scenes"]["current"], "statePage");
-    EXPECT_EQ(state["context"]["State"], "NewYork");
+    auto build = read_json(build_dir() / "packages" / "state" / "build-settings.json");
+    std::string defaultState = build["State"];
+    std::erase(defaultState, ' ');
+    std::erase(defaultState, '.');
+    EXPECT_EQ(state["context"]["State"], defaultState);
     EXPECT_EQ(state["native"]["alerts"], json::array());
 
     auto settings = read_json(run.path() / "data" / "documents" / "settings.json");
     ASSERT_TRUE(settings.is_object());
-    EXPECT_EQ(settings["stateName"], "New York");
+    EXPECT_EQ(settings["stateName"], build["State"]);
     auto const& games = settings["menuInfo"];
     ASSERT_TRUE(games.is_array());
     ASSERT_FALSE(games.empty());
