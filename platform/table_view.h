@@ -84,7 +84,7 @@ class TableView : public Group {
 
   private:
     struct Row {
-        RowSpec spec;
+        RowSpec row_spec;
         float top = 0; // in the content
         std::shared_ptr<Group> group;
         std::shared_ptr<Rect> background;
