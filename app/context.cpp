@@ -1,7 +1,6 @@
 #include "app/context.h"
 
 #include "app/build_data.h"
-
 #include "app/print.h"
 #include "data/catalogue.h"
 #include "data/json_fields.h"
