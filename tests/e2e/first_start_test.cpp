@@ -51,10 +51,16 @@ TEST(FirstStart, EndsOnTheStatePageWithSettingsSavedAndEachGamePrefetchedOnce) {
     ASSERT_TRUE(games.is_array());
     ASSERT_FALSE(games.empty());
 
-    // The context's catalogue download comes first, then one feed download per game in list order.
+    // Before the routing's own catalogue download (no catalogue was cached): the context's catalogue
+    // download, then exactly one feed download per game, in list order.
     auto const& transfers = state["transfers"];
-    ASSERT_GT(transfers.size(), games.size());
+    ASSERT_TRUE(transfers.is_array());
+    std::size_t routing = 1;
+    while (routing < transfers.size() && transfers[routing]["file"] != "states.rss")
+        ++routing;
+    ASSERT_LT(routing, transfers.size()) << transfers.dump();
     EXPECT_EQ(transfers[0]["file"], "states.rss");
+    ASSERT_EQ(routing, games.size() + 1) << transfers.dump();
     for (std::size_t i = 0; i < games.size(); ++i) {
         std::string id = games[i]["gameId"];
         auto const& transfer = transfers[i + 1];
@@ -63,10 +69,6 @@ TEST(FirstStart, EndsOnTheStatePageWithSettingsSavedAndEachGamePrefetchedOnce) {
         EXPECT_EQ(transfer["url"], server.url() + "/lottery/gamepage.php?gameId=" + id);
         EXPECT_EQ(transfer["status"], "ok") << id;
         EXPECT_TRUE(std::filesystem::exists(run.path() / "data" / "caches" / (id + ".rss"))) << id;
-        int downloads = 0;
-        for (auto const& other : transfers)
-            downloads += other["file"] == id + ".rss";
-        EXPECT_EQ(downloads, 1) << id;
     }
 }
 
