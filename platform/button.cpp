@@ -57,11 +57,6 @@ Button::Button(ButtonOptions options) : m_options(std::move(options)) {
     }
 }
 
-Button::~Button() {
-    if (m_touched && Engine::exists())
-        Engine::get().set_focus(nullptr, m_touch_id);
-}
-
 void Button::set_pressed(bool pressed) {
     m_pressed = pressed;
     if (m_over_image) {

@@ -45,7 +45,6 @@ struct ButtonOptions {
 class Button : public Group {
   public:
     explicit Button(ButtonOptions options);
-    ~Button() override;
 
     std::string const& id() const { return m_options.id; }
     std::string const& label() const { return m_options.label; }
@@ -59,7 +58,7 @@ class Button : public Group {
   protected:
     Bounds local_bounds() const override { return {-m_width / 2, -m_height / 2, m_width / 2, m_height / 2}; }
 
-private:
+  private:
     bool handle_touch(TouchEvent const& event);
     void set_pressed(bool pressed);
 

@@ -8,6 +8,7 @@
 #include "platform/json_store.h"
 #include "platform/renderer.h"
 #include "platform/scene_manager.h"
+#include "platform/scroller.h"
 #include "platform/status_bar.h"
 #include "platform/timers.h"
 #include "platform/transitions.h"
@@ -476,6 +477,15 @@ void Engine::run_frame() {
                     inject_touch(TouchPhase::moved, p.x, p.y, 0);
                 }
                 break;
+            case SDL_MOUSEWHEEL: {
+                int mx = 0, my = 0;
+                SDL_GetMouseState(&mx, &my);
+                float dy = float(event.wheel.y) * 40;
+                if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+                    dy = -dy;
+                Scroller::wheel(impl.to_content(mx, my), dy);
+                break;
+            }
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 if (event.key.repeat)

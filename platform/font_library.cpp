@@ -91,17 +91,17 @@ FontFile FontLibrary::package_file(std::string const& relative) const {
     return {path, 0};
 }
 
-FontFile FontLibrary::from_spec(std::string const& spec) {
-    if (spec.rfind(family_prefix, 0) == 0)
-        return match_fontconfig(spec.substr(sizeof family_prefix - 1), true);
-    return package_file(spec);
+FontFile FontLibrary::from_setting(std::string const& setting) {
+    if (setting.rfind(family_prefix, 0) == 0)
+        return match_fontconfig(setting.substr(sizeof family_prefix - 1), true);
+    return package_file(setting);
 }
 
 FontFile FontLibrary::lookup(std::string const& name) {
     if (m_font_map.is_object()) {
         auto it = m_font_map.find(name);
         if (it != m_font_map.end() && it->is_string()) {
-            FontFile mapped = from_spec(it->get<std::string>());
+            FontFile mapped = from_setting(it->get<std::string>());
             if (!mapped.path.empty())
                 return mapped;
             if (m_log)

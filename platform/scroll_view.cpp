@@ -33,11 +33,6 @@ ScrollView::ScrollView(ScrollViewOptions options)
         });
 }
 
-ScrollView::~ScrollView() {
-    if (m_touched && Engine::exists())
-        Engine::get().set_focus(nullptr, m_touch_id);
-}
-
 void ScrollView::insert_content(std::shared_ptr<DisplayObject> object) {
     m_content->insert(std::move(object));
     update_extent();

@@ -26,7 +26,6 @@ struct ScrollViewOptions {
 class ScrollView : public Group {
   public:
     explicit ScrollView(ScrollViewOptions options = {});
-    ~ScrollView() override;
 
     // Content coordinates have their origin at the view's top-left corner.
     void insert_content(std::shared_ptr<DisplayObject> object);
@@ -41,7 +40,7 @@ class ScrollView : public Group {
   protected:
     Bounds local_bounds() const override { return {0, 0, m_options.width, m_options.height}; }
 
-private:
+  private:
     bool handle_touch(TouchEvent const& event);
     void update_extent();
 

@@ -36,10 +36,9 @@ Scroller::Scroller(DisplayObject& view, std::shared_ptr<Group> content, float vi
     wheel_views().push_back(this);
 }
 
+// A motion left running goes with the content group, which the widget owns.
 Scroller::~Scroller() {
     std::erase(wheel_views(), this);
-    if (m_transition && Engine::exists())
-        Engine::get().transitions().cancel(m_transition);
 }
 
 void Scroller::set_extent(float extent) {
@@ -138,14 +137,7 @@ void Scroller::glide(float velocity) {
     double time =
         std::clamp(3.0 * std::abs(target - from) / std::abs(velocity), 150.0, 3.0 * glide_ms_per_unit_speed);
     m_direction = target > from ? "down" : "up";
-    m_motion = Motion::glide;
-    TransitionTarget to;
-    to.y = target;
-    m_transition = Engine::get().transitions().to(
-        m_content, to, {.time_ms = time, .easing = Easing::out_cubic, .on_complete = [this] {
-                            m_transition = 0;
-                            m_motion = Motion::idle;
-                        }});
+    animate(target, time, Motion::glide);
 }
 
 void Scroller::spring_back() {
@@ -154,14 +146,23 @@ void Scroller::spring_back() {
         set_position(target);
         return;
     }
-    m_motion = Motion::spring;
+    animate(target, spring_ms, Motion::spring);
+}
+
+void Scroller::animate(float target, double time_ms, Motion motion) {
     TransitionTarget to;
     to.y = target;
-    m_transition = Engine::get().transitions().to(
-        m_content, to, {.time_ms = spring_ms, .easing = Easing::out_cubic, .on_complete = [this] {
-                            m_transition = 0;
-                            m_motion = Motion::idle;
-                        }});
+    m_motion = motion;
+    m_transition =
+        Engine::get().transitions().to(m_content, to,
+                                       {.time_ms = time_ms,
+                                        .easing = Easing::out_cubic,
+                                        .on_complete = [this, alive = std::weak_ptr<int>(m_alive)] {
+                                            if (alive.expired())
+                                                return;
+                                            m_transition = 0;
+                                            m_motion = Motion::idle;
+                                        }});
 }
 
 void Scroller::scroll_by(float dy) {

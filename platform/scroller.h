@@ -68,6 +68,7 @@ class Scroller {
     void stop_motion();
     void spring_back();
     void glide(float velocity);
+    void animate(float target, double time_ms, Motion motion);
     void set_position(float y);
     double now_ms() const;
     bool contains(Point content_point) const;
@@ -89,6 +90,8 @@ class Scroller {
     Motion m_motion = Motion::idle;
     TransitionId m_transition = 0;
     float m_last_position = 0;
+    // Motions that finish after the scroller has gone find this expired.
+    std::shared_ptr<int> m_alive = std::make_shared<int>();
 };
 
 } // namespace platform

@@ -29,7 +29,7 @@ class Spinner : public Group {
   protected:
     Bounds local_bounds() const override { return {-size / 2, -size / 2, size / 2, size / 2}; }
 
-private:
+  private:
     bool m_turning = false;
     Subscription m_frame;
 };

@@ -45,13 +45,8 @@ TableView::TableView(TableViewOptions options)
         m_frame = Engine::get().timers().every_frame([this] { frame(); });
 }
 
-TableView::~TableView() {
-    if (m_touch.active && Engine::exists())
-        Engine::get().set_focus(nullptr, m_touch.id);
-}
-
 void TableView::insert_row(RowSpec row) {
-    float top = m_rows.empty() ? 0 : m_rows.back().top + m_rows.back().spec.height;
+    float top = m_rows.empty() ? 0 : m_rows.back().top + m_rows.back().row_spec.height;
     m_rows.push_back(Row{std::move(row), top, nullptr, nullptr});
     update_extent();
     sync_rows();
@@ -76,19 +71,19 @@ std::shared_ptr<Group> TableView::row_group(int index) const {
 }
 
 void TableView::update_extent() {
-    float rows = m_rows.empty() ? 0 : m_rows.back().top + m_rows.back().spec.height;
+    float rows = m_rows.empty() ? 0 : m_rows.back().top + m_rows.back().row_spec.height;
     m_scroller.set_extent(rows + m_options.bottom_padding);
 }
 
 float TableView::shown_top(size_t i) const {
     Row const& row = m_rows[i];
     float natural = row.top + m_scroller.position();
-    if (!row.spec.is_category || natural >= 0)
+    if (!row.row_spec.is_category || natural >= 0)
         return natural;
     // Pinned to the top until the next header pushes it out.
     for (size_t j = i + 1; j < m_rows.size(); ++j) {
-        if (m_rows[j].spec.is_category)
-            return std::min(0.0f, m_rows[j].top + m_scroller.position() - row.spec.height);
+        if (m_rows[j].row_spec.is_category)
+            return std::min(0.0f, m_rows[j].top + m_scroller.position() - row.row_spec.height);
     }
     return 0;
 }
@@ -97,7 +92,7 @@ void TableView::sync_rows() {
     // Row listeners may insert or delete rows: walk by index and look at the size each time.
     for (size_t i = 0; i < m_rows.size(); ++i) {
         float top = shown_top(i);
-        bool in_view = top < m_options.height && top + m_rows[i].spec.height > 0;
+        bool in_view = top < m_options.height && top + m_rows[i].row_spec.height > 0;
         if (in_view && !m_rows[i].group)
             draw_row(i);
         else if (!in_view && m_rows[i].group)
@@ -109,25 +104,25 @@ void TableView::sync_rows() {
 
 void TableView::draw_row(size_t i) {
     Row& row = m_rows[i];
-    float width = m_options.width, height = row.spec.height;
+    float width = m_options.width, height = row.row_spec.height;
     auto group = std::make_shared<Group>();
     auto background = std::make_shared<Rect>(width, height);
     background->set_anchor(0, 0);
-    background->set_fill(m_touch.pressed && m_touch.row == int(i + 1) ? row.spec.row_color.over
-                                                                      : row.spec.row_color.default_);
+    background->set_fill(m_touch.pressed && m_touch.row == int(i + 1) ? row.row_spec.row_color.over
+                                                                      : row.row_spec.row_color.default_);
     group->insert(background);
     group->set_y(shown_top(i) - m_scroller.position());
-    (row.spec.is_category ? m_header_layer : m_row_layer)->insert(group);
+    (row.row_spec.is_category ? m_header_layer : m_row_layer)->insert(group);
     row.group = group;
     row.background = background;
 
     if (on_row_render)
-        on_row_render(RowRenderEvent{group, int(i + 1), row.spec.params, width, height});
+        on_row_render(RowRenderEvent{group, int(i + 1), row.row_spec.params, width, height});
 
     // The separator lies over whatever the listener drew.
     if (i < m_rows.size() && m_rows[i].group == group) {
         auto line = std::make_shared<Line>(Point{0, height - 0.5f}, Point{width, height - 0.5f});
-        line->set_stroke_color(m_rows[i].spec.line_color);
+        line->set_stroke_color(m_rows[i].row_spec.line_color);
         line->set_stroke_width(1);
         group->insert(line);
     }
@@ -145,9 +140,9 @@ int TableView::row_at(float view_y) const {
         return 0;
     // Headers lie over the rows.
     for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].spec.is_category && m_rows[i].group) {
+        if (m_rows[i].row_spec.is_category && m_rows[i].group) {
             float top = shown_top(i);
-            if (view_y >= top && view_y < top + m_rows[i].spec.height)
+            if (view_y >= top && view_y < top + m_rows[i].row_spec.height)
                 return int(i + 1);
         }
     }
@@ -157,7 +152,7 @@ int TableView::row_at(float view_y) const {
     if (it == m_rows.begin())
         return 0;
     --it;
-    if (content_y >= it->top + it->spec.height)
+    if (content_y >= it->top + it->row_spec.height)
         return 0;
     return int(it - m_rows.begin()) + 1;
 }
@@ -167,12 +162,12 @@ void TableView::set_pressed(int index, bool pressed) {
         return;
     Row& row = m_rows[size_t(index - 1)];
     if (row.background)
-        row.background->set_fill(pressed ? row.spec.row_color.over : row.spec.row_color.default_);
+        row.background->set_fill(pressed ? row.row_spec.row_color.over : row.row_spec.row_color.default_);
 }
 
 void TableView::send_row_event(std::string phase, int index) {
     if (on_row_touch && index >= 1 && index <= num_rows())
-        on_row_touch(RowTouchEvent{std::move(phase), index, m_rows[size_t(index - 1)].spec.params});
+        on_row_touch(RowTouchEvent{std::move(phase), index, m_rows[size_t(index - 1)].row_spec.params});
 }
 
 bool TableView::handle_touch(TouchEvent const& event) {

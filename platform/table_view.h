@@ -60,7 +60,6 @@ struct RowTouchEvent {
 class TableView : public Group {
   public:
     explicit TableView(TableViewOptions options = {});
-    ~TableView() override;
 
     void insert_row(RowSpec row);
     void delete_all_rows();
@@ -85,7 +84,7 @@ class TableView : public Group {
 
   private:
     struct Row {
-        RowSpec spec;
+        RowSpec row_spec;
         float top = 0; // in the content
         std::shared_ptr<Group> group;
         std::shared_ptr<Rect> background;

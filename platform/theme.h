@@ -14,8 +14,6 @@ struct Theme {
     Color row_color = white();
     Color row_over_color = {0.78f, 0.89f, 0.97f, 1};
     Color row_line_color = grey(0.9f);
-    Color category_color = grey(0.93f);
-    Color category_over_color = grey(0.93f);
     Color background_color = white();
     Color spinner_color = grey(0.45f);
     Color label_color = black();

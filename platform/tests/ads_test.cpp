@@ -8,13 +8,15 @@ using namespace platform;
 
 namespace {
 
-// An advertising stand-in of its own over the stage, so each test picks its settings.
+// The engine's stand-in runs on the package's settings (the defaults here); a test that needs others
+// makes one of its own over the stage and steps it itself.
 class AdsTest : public WidgetTest {
   protected:
     void make_ads(AdSettings settings) {
         layer = std::make_shared<Group>();
         stage().insert(layer);
-        ads = std::make_unique<Ads>(*layer, 320, 568, settings);
+        own = std::make_unique<Ads>(*layer, 320, 568, settings);
+        ads = own.get();
     }
     void init() {
         ads->init("admob", "inter-1", [this](AdEvent const& event) {
@@ -25,7 +27,8 @@ class AdsTest : public WidgetTest {
     void run_ms(double ms) {
         for (int i = 0; i < int(ms / frame_ms + 0.5); ++i) {
             frames();
-            ads->step(engine().clock().monotonic_ms());
+            if (own)
+                own->step(engine().clock().monotonic_ms());
         }
     }
     std::vector<std::string> interstitial_phases() const {
@@ -37,13 +40,13 @@ class AdsTest : public WidgetTest {
     }
 
     std::shared_ptr<Group> layer;
-    std::unique_ptr<Ads> ads;
+    std::unique_ptr<Ads> own;
+    Ads* ads = &engine().ads();
     std::vector<AdEvent> events;
     std::vector<bool> visible_at_event;
 };
 
 TEST_F(AdsTest, AnInterstitialLoadsAfterTheDelayShowsAndReportsShownOnceClosed) {
-    make_ads({.load_delay_ms = 500});
     init();
     ads->load_interstitial("inter-1", true);
     run_ms(450);
@@ -69,7 +72,7 @@ TEST_F(AdsTest, AnInterstitialLoadsAfterTheDelayShowsAndReportsShownOnceClosed) 
     EXPECT_FALSE(visible_at_event.back());
     EXPECT_FALSE(ads->close_interstitial());
 
-    EXPECT_EQ(ads->to_json()["calls"], nlohmann::json::parse(R"([
+    EXPECT_EQ(engine().dump()["ads"]["calls"], nlohmann::json::parse(R"([
         {"op": "init", "unit": "inter-1", "testMode": false, "provider": "admob"},
         {"op": "loadInterstitial", "unit": "inter-1", "testMode": true},
         {"op": "isLoaded", "unit": "", "testMode": false},
@@ -83,7 +86,10 @@ TEST_F(AdsTest, TheBackKeyPathClosesTheInterstitialAndItTakesTouchesMeanwhile) {
     int page_touches = 0;
     auto page = std::make_shared<Rect>(320, 568);
     page->set_anchor(0, 0);
-    page->on_touch = [&](TouchEvent const&) { return ++page_touches, true; };
+    page->on_touch = [&](TouchEvent const& event) {
+        page_touches += event.phase == TouchPhase::began;
+        return true;
+    };
     stage().insert_at(0, page);
     init();
     ads->load_interstitial("inter-1", false);

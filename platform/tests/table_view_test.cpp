@@ -190,12 +190,12 @@ TEST_F(TableViewTest, AFlickGlidesOnAndRunningIntoTheTopReportsTheLimit) {
     touch(TouchPhase::began, 160, 150);
     for (float y : {190.f, 230.f, 270.f, 310.f})
         touch(TouchPhase::moved, 160, y);
-    touch(TouchPhase::ended, 160, 310);
-    float released_at = list->content_y();
-    EXPECT_FLOAT_EQ(released_at, -140);
+    engine().inject_touch(TouchPhase::ended, 160, 310);
+    ASSERT_EQ(scrolls.back().phase, "ended");
+    EXPECT_FLOAT_EQ(scrolls.back().y, -140);
     EXPECT_TRUE(limit_events().empty());
     frames(5);
-    EXPECT_GT(list->content_y(), released_at);
+    EXPECT_GT(list->content_y(), -140);
 
     wait_ms(2000);
     ASSERT_EQ(limit_events().size(), 1u);

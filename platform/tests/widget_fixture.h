@@ -2,7 +2,7 @@
 
 #include "platform/engine.h"
 #include "platform/group.h"
-#include "tests/support/test_support.h"
+#include "tests/support/headless_engine.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -11,38 +11,22 @@
 #include <optional>
 #include <string>
 
-// A headless engine on the virtual clock over empty folders, with touch helpers that run a frame after
-// each touch event.
+// A headless engine with touch helpers that run a frame after each touch event.
 class WidgetTest : public ::testing::Test {
   protected:
     static constexpr double frame_ms = 1000.0 / 60;
 
-    WidgetTest() {
-        platform::EngineOptions options;
-        options.package_dir = m_dir.path() / "package";
-        options.documents_dir = m_dir.path() / "documents";
-        options.caches_dir = m_dir.path() / "caches";
-        options.pictures_dir = m_dir.path() / "pictures";
-        for (auto const& dir :
-             {options.package_dir, options.documents_dir, options.caches_dir, options.pictures_dir})
-            std::filesystem::create_directories(dir);
-        options.headless = true;
-        options.virtual_clock = true;
-        options.clock_epoch = 1457000000;
-        m_engine = std::make_unique<platform::Engine>(options);
-    }
-
-    platform::Engine& engine() { return *m_engine; }
-    platform::Group& stage() { return m_engine->stage(); }
+    platform::Engine& engine() { return m_headless.engine(); }
+    platform::Group& stage() { return engine().stage(); }
 
     void frames(int count = 1) {
         for (int i = 0; i < count; ++i)
-            m_engine->run_frame();
+            engine().run_frame();
     }
     void wait_ms(double ms) { frames(int(std::ceil(ms / frame_ms))); }
 
     void touch(platform::TouchPhase phase, float x, float y) {
-        m_engine->inject_touch(phase, x, y);
+        engine().inject_touch(phase, x, y);
         frames();
     }
     void tap(float x, float y) {
@@ -63,7 +47,7 @@ class WidgetTest : public ::testing::Test {
     // Bounds of the topmost shown text of the screen whose whole text is this.
     std::optional<platform::Bounds> find_text(std::string const& text) {
         std::optional<platform::Bounds> found;
-        find_text(m_engine->dump()["stage"], text, found);
+        find_text(engine().dump()["stage"], text, found);
         return found;
     }
     void tap_text(std::string const& text) {
@@ -86,6 +70,5 @@ class WidgetTest : public ::testing::Test {
                 find_text(child, text, found);
     }
 
-    testing_support::TempDir m_dir;
-    std::unique_ptr<platform::Engine> m_engine;
+    testing_support::HeadlessEngine m_headless;
 };
