@@ -112,8 +112,14 @@ protected:
         return nullptr;
     }
 
-    Color first() const { return {app::myapp().firstR, app::myapp().firstG, app::myapp().firstB}; }
-    Color second() const { return {app::myapp().secondR, app::myapp().secondG, app::myapp().secondB}; }
+    // The context's channels as the display tree holds them.
+    static Color color_of(double r, double g, double b) {
+        return {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b)};
+    }
+    Color first() const { return color_of(app::myapp().firstR, app::myapp().firstG, app::myapp().firstB); }
+    Color second() const {
+        return color_of(app::myapp().secondR, app::myapp().secondG, app::myapp().secondB);
+    }
 
     std::shared_ptr<Group> m_layer;
 };
