@@ -10,6 +10,7 @@
 #include "platform/dialogs.h"
 #include "platform/engine.h"
 #include "platform/scene_manager.h"
+#include "platform/theme.h"
 #include "ui/page_helpers.h"
 
 namespace app {
@@ -36,7 +37,7 @@ void open_first_screen() {
 void store_shared_look(MyApp& context) {
     context.font = "fonts/BebasNeueRegular.ttf";
     context.fontBold = "fonts/PragatiNarrow-Bold.ttf";
-    context.theme = "android";
+    context.theme = "widget_theme_android";
     context.icons = std::make_shared<platform::ImageSheet>("images/ios7icons.png", 40, 40, 20, 200, 160);
 }
 
@@ -52,6 +53,7 @@ void start() {
     engine.set_default_background(platform::white());
     install_print_gate(print_output);
     store_shared_look(context);
+    platform::set_theme(context.theme);
     showScreen2();
     purge_caches();
     setup_advertising();

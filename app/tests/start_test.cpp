@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/image.h"
 #include "platform/scene_manager.h"
+#include "platform/theme.h"
 #include "screens/placeholders/placeholder_scene.h"
 
 #include <algorithm>
@@ -86,7 +87,8 @@ TEST_F(StartUp, StoresTheSharedLook) {
     auto const& context = app::myapp();
     EXPECT_EQ(context.font, "fonts/BebasNeueRegular.ttf");
     EXPECT_EQ(context.fontBold, "fonts/PragatiNarrow-Bold.ttf");
-    EXPECT_FALSE(context.theme.empty());
+    EXPECT_EQ(context.theme, "widget_theme_android");
+    EXPECT_EQ(platform::theme().name, "widget_theme_android");
     ASSERT_TRUE(context.icons);
     EXPECT_EQ(context.icons->asset(), "images/ios7icons.png");
     EXPECT_EQ(context.icons->num_frames(), 20);
@@ -102,6 +104,7 @@ TEST_F(StartUp, PurgeRemovesCachedFilesWithNamesLongerThanTenCharacters) {
     write_file(caches() / "IA1234.rss", "ten");
     write_file(caches() / "IA12345.rss", "eleven");
     write_file(caches() / "101-2016-03-05.rss", "payouts");
+    write_file(caches() / "two..dots.rss", "a name the files layer refuses");
     std::filesystem::create_directories(caches() / "a-long-directory-name");
     app::start();
     EXPECT_TRUE(std::filesystem::exists(caches() / "states.rss"));
@@ -111,6 +114,8 @@ TEST_F(StartUp, PurgeRemovesCachedFilesWithNamesLongerThanTenCharacters) {
     EXPECT_FALSE(std::filesystem::exists(caches() / "101-2016-03-05.rss"));
     EXPECT_TRUE(logged("IA12345.rss removed"));
     EXPECT_TRUE(logged("101-2016-03-05.rss removed"));
+    EXPECT_TRUE(logged("Error removing file: two..dots.rss"));
+    EXPECT_TRUE(std::filesystem::exists(caches() / "two..dots.rss"));
     auto const& log = engine().log();
     EXPECT_EQ(
         std::count_if(log.begin(), log.end(),
