@@ -8,6 +8,7 @@
 #include "platform/theme.h"
 #include "screens/chooser/chooser.h"
 #include "screens/placeholders/placeholder_scene.h"
+#include "tests/support/server_process.h"
 
 #include <algorithm>
 
@@ -19,7 +20,7 @@ std::string const catalogue = R"([{"@attributes": {"stateprov_name": "Iowa", "st
     "game": [{"@attributes": {"game_id": "IA1", "game_name": "Pick 3"}}]}])";
 
 class StartUp : public apptest::AppFixture {
-  protected:
+protected:
     // A package of the given edition; the cached catalogue and saved settings only when asked for.
     void prepare(std::string const& appType, bool cached_catalogue, bool saved,
                  std::string const& platform_name = "Android",
@@ -160,7 +161,7 @@ TEST_F(StartUp, StartAndResumeSetTheReloadFlagsUnlessAnInterstitialIsUp) {
 }
 
 class Keys : public StartUp {
-  protected:
+protected:
     void start_on(std::string const& scene, std::string const& platform_name = "Android") {
         prepare("State", true, true, platform_name);
         app::start();
@@ -232,6 +233,45 @@ TEST_F(Keys, SCapturesTheScreenToThePhotoLibrary) {
     EXPECT_TRUE(press("s"));
     auto pictures_taken = std::distance(std::filesystem::directory_iterator(pictures()), {});
     EXPECT_EQ(pictures_taken, 1);
+}
+
+} // namespace
+
+namespace {
+
+// A data server answering with a catalogue of its own.
+class StartUpWithServer : public StartUp {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(m_server_data.path());
+        write_file(m_server_data.path() / "states.json", catalogue);
+        m_server = std::make_unique<testing_support::ServerProcess>(
+            std::vector<std::string>{"--data", m_server_data.path().string()});
+        ASSERT_TRUE(m_server->started()) << m_server->log();
+    }
+    testing_support::TempDir m_server_data;
+    std::unique_ptr<testing_support::ServerProcess> m_server;
+};
+
+TEST_F(StartUpWithServer, FirstStartWaitsForTheCatalogueThenOpensTheStatePage) {
+    prepare("State", false, false, "Android", m_server->url());
+    app::start();
+    EXPECT_TRUE(engine().dialogs().activity_indicator());
+    EXPECT_EQ(scenes().current_scene_name(), "");
+    settle();
+    EXPECT_FALSE(engine().dialogs().activity_indicator());
+    EXPECT_EQ(scenes().current_scene_name(), "statePage");
+    EXPECT_TRUE(std::filesystem::exists(caches() / "states.rss"));
+    EXPECT_EQ(engine().dialogs().alerts_json(), json::array());
+}
+
+TEST_F(StartUpWithServer, FirstStartOfTheAllStatesEditionOpensTheChooserAfterTheDownload) {
+    prepare("All", false, false, "Android", m_server->url());
+    app::start();
+    EXPECT_EQ(scenes().current_scene_name(), "");
+    settle();
+    EXPECT_EQ(scenes().current_scene_name(), "feed");
+    EXPECT_FALSE(engine().dialogs().activity_indicator());
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "platform/http_client.h"
 
+#include "platform/engine.h"
 #include "platform/json_store.h"
+#include "tests/support/headless_engine.h"
 #include "tests/support/server_process.h"
 
 #include <arpa/inet.h>
@@ -266,7 +268,9 @@ struct Failure {
     std::function<std::string()> url;
 };
 
-void PrintTo(Failure const& failure, std::ostream* out) { *out << failure.name; }
+void PrintTo(Failure const& failure, std::ostream* out) {
+    *out << failure.name;
+}
 
 class HttpClientFailureTest : public HttpClientTest, public ::testing::WithParamInterface<Failure> {};
 
@@ -330,6 +334,28 @@ TEST_F(SlowServerTest, PollingNeverWaitsForTheServer) {
     EXPECT_TRUE(done);
     // Each poll returns at once, so the answer takes many of them.
     EXPECT_GE(polls, 10);
+}
+
+TEST_F(SlowServerTest, FramesKeepRunningWhileATransferWaits) {
+    testing_support::HeadlessEngine headless;
+    auto& engine = headless.engine();
+    bool done = false;
+    engine.http().download(feed_url("NYLOT"), "NYLOT.rss", Directory::caches, [&](bool ok) { done = ok; });
+    int frames = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done && std::chrono::steady_clock::now() < deadline) {
+        EXPECT_TRUE(engine.busy());
+        engine.run_frame();
+        ++frames;
+    }
+    EXPECT_TRUE(done);
+    EXPECT_GE(frames, 10);
+    EXPECT_FALSE(engine.busy());
+    EXPECT_EQ(engine.files().read("NYLOT.rss", Directory::caches), feed);
+    auto transfers = engine.dump()["transfers"];
+    ASSERT_EQ(transfers.size(), 1u);
+    EXPECT_EQ(transfers[0]["file"], "NYLOT.rss");
+    EXPECT_EQ(transfers[0]["status"], "ok");
 }
 
 TEST_F(SlowServerTest, AtMostSixConnectionsToAHostAreOpenedAndReused) {

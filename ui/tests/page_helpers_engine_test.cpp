@@ -5,7 +5,7 @@
 namespace {
 
 class EngineHelpers : public apptest::AppFixture {
-  protected:
+protected:
     void SetUp() override {
         start_engine(make_package(apptest::build_settings("State", "Iowa"), std::nullopt));
     }
