@@ -15,14 +15,14 @@ namespace {
 using nlohmann::json;
 using platform::TouchPhase;
 
-class FirstStart : public apptest::AppFixture {
+class ChooserFirstStart : public apptest::AppFixture {
 protected:
     // Goes after the engine, so that no connection of the app keeps it waiting.
     testing_support::ServerProcess m_server{
         {"--data", (testing_support::build_dir() / "sample-data").string()}};
 };
 
-TEST_F(FirstStart, TheAllStatesEditionOpensTheChooserAndATapOpensThatStateInTheDefaultColours) {
+TEST_F(ChooserFirstStart, TheAllStatesEditionOpensTheChooserAndATapOpensThatStateInTheDefaultColours) {
     testing_support::ServerProcess server(
         {"--data", (testing_support::build_dir() / "sample-data").string()});
     ASSERT_TRUE(server.started());
@@ -69,7 +69,8 @@ TEST_F(FirstStart, TheAllStatesEditionOpensTheChooserAndATapOpensThatStateInTheD
     EXPECT_EQ(context.State, "Default");
     EXPECT_EQ(context.firstColorName, "blue");
     EXPECT_EQ(context.secondColorName, "darkBlue");
-    EXPECT_EQ(context.firstColor, context.palette.at("blue"));
+    auto const& blue = context.palette.at("blue");
+    EXPECT_EQ(context.firstColor, (platform::Color{float(blue.r), float(blue.g), float(blue.b)}));
 }
 
 } // namespace
