@@ -2,14 +2,15 @@
 
 #include "platform/engine.h"
 #include "platform/scene_manager.h"
+#include "screens/chooser/chooser.h"
 #include "screens/placeholders/placeholder_scene.h"
 
 namespace app {
 
 void register_scenes() {
     auto& scenes = platform::Engine::get().scenes();
-    for (char const* name : {"feed", "statePage"})
-        scenes.register_scene(name, [] { return std::make_unique<screens::PlaceholderScene>(); });
+    scenes.register_scene("feed", [] { return std::make_unique<screens::Chooser>(); });
+    scenes.register_scene("statePage", [] { return std::make_unique<screens::PlaceholderScene>(); });
 }
 
 } // namespace app
