@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/logger.h"
+
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -21,9 +23,9 @@ struct DirectoryEntry {
 // empty, holds a path separator, "..", or a NUL byte is refused (the operation fails as for a missing
 // file, with a log line), so nothing from outside can reach a path beyond the three directories.
 class Files {
-public:
+  public:
     Files(std::filesystem::path resource_dir, std::filesystem::path documents_dir,
-          std::filesystem::path caches_dir);
+          std::filesystem::path caches_dir, Logger log = {});
 
     static bool is_safe_name(std::string_view name);
 
@@ -37,10 +39,14 @@ public:
     bool write_atomically(std::string_view name, Directory directory, std::string_view content) const;
     bool remove(std::string_view name, Directory directory) const;
     std::optional<std::time_t> modification_time(std::string_view name, Directory directory) const;
+    // Sorted by name; empty when the directory cannot be read.
     std::vector<DirectoryEntry> list(Directory directory) const;
 
-private:
+    void log(std::string const& line) const { m_log(line); }
+
+  private:
     std::filesystem::path m_resource, m_documents, m_caches;
+    Logger m_log;
 };
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,10 +29,19 @@ struct TransferRecord {
 // there, on the event thread. An answer with status 400 or more is a failure. A download lands in a
 // temporary file and replaces the target only on success. Never retries.
 class HttpClient {
-public:
-    explicit HttpClient(Files const& files);
-    ~HttpClient();
+  public:
+    static constexpr long connect_timeout_ms = 10'000;
+    static constexpr long transfer_timeout_ms = 30'000;
+    static constexpr std::size_t max_body_bytes = 8 << 20;
+    static constexpr int max_connections_per_host = 6;
 
+    explicit HttpClient(Files const& files, Logger log = {});
+    ~HttpClient();
+    HttpClient(HttpClient const&) = delete;
+    HttpClient& operator=(HttpClient const&) = delete;
+
+    // Neither starts anything nor calls back at once: the transfer starts, in start order, and a
+    // refused file name or a malformed URL is reported, on a later poll().
     void download(std::string const& url, std::string const& file_name, Directory directory,
                   std::function<void(bool ok)> on_complete = {});
     void request(std::string const& url, std::function<void(bool ok, std::string body)> on_complete = {});
@@ -41,9 +51,10 @@ public:
     // Waits at most timeout_ms for network activity (used between frames when nothing else is due).
     void wait(int timeout_ms);
     bool has_pending() const;
+    // Every transfer of the run, in start order.
     std::vector<TransferRecord> const& transfers() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

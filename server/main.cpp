@@ -1,6 +1,131 @@
-#include <cstdio>
+#include "server/data_server.h"
+#include "server/generator.h"
+#include "server/package.h"
+#include "server/routes.h"
 
-int main() {
-    std::puts("not built yet");
-    return 1;
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+char const usage[] = "usage:\n"
+                     "  tarnwick-server --data DIR [--host HOST] [--port N] [--latency MS]\n"
+                     "                  [--fail REGEX] [--drop REGEX] [--garbage REGEX]\n"
+                     "  tarnwick-server --generate DIR [--seed N] [--today YYYY-MM-DD]\n"
+                     "  tarnwick-server --make-package OUTDIR --edition State|All --data DIR\n"
+                     "                  [--default-state NAME] [--fonts FILE]\n";
+
+[[noreturn]] void fail(std::string const& message) {
+    std::fprintf(stderr, "tarnwick-server: %s\n%s", message.c_str(), usage);
+    std::exit(2);
+}
+
+std::map<std::string, std::string> parse(int argc, char** argv) {
+    static std::set<std::string> const known = {
+        "--data",     "--host", "--port",  "--latency",      "--fail",    "--drop",          "--garbage",
+        "--generate", "--seed", "--today", "--make-package", "--edition", "--default-state", "--fonts"};
+    std::map<std::string, std::string> options;
+    for (int i = 1; i < argc; ++i) {
+        std::string name = argv[i];
+        if (name == "--help" || name == "-h") {
+            std::fputs(usage, stdout);
+            std::exit(0);
+        }
+        if (!known.count(name))
+            fail("unknown option " + name);
+        if (i + 1 == argc)
+            fail(name + " needs a value");
+        options[name] = argv[++i];
+    }
+    return options;
+}
+
+long number(std::map<std::string, std::string> const& options, std::string const& name, long fallback) {
+    auto it = options.find(name);
+    if (it == options.end())
+        return fallback;
+    char* end = nullptr;
+    long value = std::strtol(it->second.c_str(), &end, 10);
+    if (it->second.empty() || *end != '\0' || value < 0)
+        fail(name + " takes a number, not \"" + it->second + "\"");
+    return value;
+}
+
+std::unique_ptr<server::Pattern> pattern(std::map<std::string, std::string> const& options,
+                                         std::string const& name) {
+    auto it = options.find(name);
+    if (it == options.end())
+        return nullptr;
+    try {
+        return std::make_unique<server::Pattern>(it->second);
+    } catch (std::invalid_argument const&) {
+        fail(name + " takes a regular expression, not \"" + it->second + "\"");
+    }
+}
+
+std::chrono::sys_days today(std::map<std::string, std::string> const& options) {
+    auto it = options.find("--today");
+    if (it == options.end()) {
+        std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        return std::chrono::year_month_day(std::chrono::year(local.tm_year + 1900),
+                                           std::chrono::month(unsigned(local.tm_mon + 1)),
+                                           std::chrono::day(unsigned(local.tm_mday)));
+    }
+    auto date = server::normalise_date(it->second);
+    if (!date)
+        fail("--today takes a date YYYY-MM-DD, not \"" + it->second + "\"");
+    return std::chrono::year_month_day(std::chrono::year(std::stoi(date->substr(0, 4))),
+                                       std::chrono::month(unsigned(std::stoi(date->substr(5, 2)))),
+                                       std::chrono::day(unsigned(std::stoi(date->substr(8, 2)))));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    auto options = parse(argc, argv);
+    auto value = [&](std::string const& name) {
+        auto it = options.find(name);
+        return it == options.end() ? std::string() : it->second;
+    };
+    try {
+        if (options.count("--generate")) {
+            server::generate_data(value("--generate"), std::uint64_t(number(options, "--seed", 1)),
+                                  today(options));
+            std::printf("generated sample data in %s\n", value("--generate").c_str());
+            return 0;
+        }
+        if (options.count("--make-package")) {
+            if (value("--data").empty())
+                fail("--make-package needs --data");
+            server::make_package({value("--make-package"), value("--data"), value("--edition"),
+                                  value("--default-state"), value("--fonts")});
+            return 0;
+        }
+        if (value("--data").empty())
+            fail("--data names the data folder to serve");
+        server::ServeOptions serve;
+        serve.data = value("--data");
+        if (options.count("--host"))
+            serve.host = value("--host");
+        serve.port = int(number(options, "--port", serve.port));
+        serve.faults.latency_ms = int(number(options, "--latency", 0));
+        serve.faults.fail = pattern(options, "--fail");
+        serve.faults.drop = pattern(options, "--drop");
+        serve.faults.garbage = pattern(options, "--garbage");
+        return server::serve(serve);
+    } catch (std::exception const& error) {
+        std::fprintf(stderr, "tarnwick-server: %s\n", error.what());
+        return 1;
+    }
 }

@@ -1,0 +1,41 @@
+#include "platform/json_store.h"
+
+namespace platform {
+
+JsonStore::JsonStore(Files const& files, Logger log) : m_files(files), m_log(or_stderr(std::move(log))) {}
+
+bool JsonStore::save(nlohmann::json const& record, std::string const& file_name) const {
+    std::string text;
+    try {
+        text = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    } catch (std::exception const& error) {
+        m_log("could not encode \"" + printable(file_name) + "\": " + error.what());
+        return false;
+    }
+    return m_files.write_atomically(file_name, Directory::documents, text);
+}
+
+std::optional<nlohmann::json> JsonStore::load(std::string const& file_name) const {
+    auto text = m_files.read(file_name, Directory::documents);
+    if (!text)
+        return std::nullopt;
+    auto record = parse_json(*text);
+    if (!record || !record->is_object()) {
+        m_log("\"" + printable(file_name) + "\" does not hold a JSON object; ignored");
+        return std::nullopt;
+    }
+    return record;
+}
+
+std::optional<nlohmann::json> parse_json(std::string_view text) {
+    try {
+        auto value = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+        if (value.is_discarded())
+            return std::nullopt;
+        return value;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,386 @@
+#include "platform/http_client.h"
+
+#include "platform/engine.h"
+#include "platform/json_store.h"
+#include "tests/support/headless_engine.h"
+#include "tests/support/server_process.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <netinet/in.h>
+#include <set>
+#include <sstream>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using platform::Directory;
+using platform::HttpClient;
+using platform::TransferRecord;
+
+std::filesystem::path made(std::filesystem::path path) {
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+void write_file(std::filesystem::path const& path, std::string const& content) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string read_file(std::filesystem::path const& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> names_in(std::filesystem::path const& folder) {
+    std::vector<std::string> names;
+    for (auto const& entry : std::filesystem::recursive_directory_iterator(folder))
+        names.push_back(std::filesystem::relative(entry.path(), folder).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A loopback port that nothing listens on.
+int closed_port() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+std::string const feed = R"([{"date": "2016-03-05", "lastDrawNumbers": "05-12-23-34-45-51,Bonus: 10"}])";
+
+// A data folder with a feed, a location text and two large feeds: one at the body limit, one past it.
+struct SampleData {
+    SampleData() {
+        write_file(folder.path() / "feeds" / "NYLOT.json", feed);
+        write_file(folder.path() / "feeds" / "EDGE.json", std::string(HttpClient::max_body_bytes, 'x'));
+        write_file(folder.path() / "feeds" / "BIG.json", std::string(HttpClient::max_body_bytes + 1, 'x'));
+        write_file(folder.path() / "locations" / "NYLOT" / "2016-03-05.txt", "Jackpot won in Albany");
+    }
+    testing_support::TempDir folder;
+};
+
+SampleData& sample_data() {
+    static SampleData data;
+    return data;
+}
+
+class HttpClientTest : public ::testing::Test {
+  public:
+    static std::string feed_url(std::string const& game) {
+        return platform::build_url(s_server->url(), "/lottery/gamepage.php", {{"gameId", game}});
+    }
+
+  protected:
+    static void SetUpTestSuite() {
+        s_server = std::make_unique<testing_support::ServerProcess>(
+            std::vector<std::string>{"--data", sample_data().folder.path().string(), "--fail", "gameId=FAIL",
+                                     "--drop", "gameId=DROP", "--garbage", "gameId=JUNK"});
+    }
+    static void TearDownTestSuite() { s_server.reset(); }
+
+    void SetUp() override { ASSERT_TRUE(s_server->started()) << s_server->log(); }
+
+    void run_until_idle(HttpClient& client) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (client.has_pending() && std::chrono::steady_clock::now() < deadline) {
+            client.poll();
+            client.wait(20);
+        }
+        ASSERT_FALSE(client.has_pending());
+    }
+
+    std::filesystem::path cached(std::string const& name) const { return m_root.path() / "caches" / name; }
+
+    // A cached file from an earlier run, with a modification time well in the past.
+    void put_old_file(std::string const& name) {
+        write_file(cached(name), "old content\n");
+        std::filesystem::last_write_time(cached(name), m_old_time);
+    }
+
+    void expect_old_file(std::string const& name) {
+        EXPECT_EQ(read_file(cached(name)), "old content\n");
+        EXPECT_EQ(std::filesystem::last_write_time(cached(name)), m_old_time);
+        EXPECT_EQ(names_in(m_root.path() / "caches"), std::vector<std::string>{name});
+    }
+
+    inline static std::unique_ptr<testing_support::ServerProcess> s_server;
+    testing_support::TempDir m_root;
+    std::vector<std::string> m_log;
+    platform::Files m_files{made(m_root.path() / "package"), made(m_root.path() / "documents"),
+                            made(m_root.path() / "caches")};
+    HttpClient m_client{m_files, [this](std::string const& line) { m_log.push_back(line); }};
+    std::filesystem::file_time_type const m_old_time =
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+};
+
+TEST(BuildUrl, EncodesOnlyWhatIsOutsideTheUnreservedSet) {
+    struct Case {
+        std::string base;
+        std::string path;
+        std::vector<std::pair<std::string, std::string>> query;
+        std::string url;
+    };
+    Case const cases[] = {
+        {"http://127.0.0.1:8080",
+         "/lottery/xmltojson.php",
+         {},
+         "http://127.0.0.1:8080/lottery/xmltojson.php"},
+        {"http://h",
+         "/lottery/gamepage.php",
+         {{"gameId", "NYLOT"}},
+         "http://h/lottery/gamepage.php?gameId=NYLOT"},
+        {"http://h",
+         "/lottery/payouts.php",
+         {{"gameId", "101"}, {"date", "2016-01-05"}},
+         "http://h/lottery/payouts.php?gameId=101&date=2016-01-05"},
+        {"http://h", "/p", {{"v", "aZ09-._~"}}, "http://h/p?v=aZ09-._~"},
+        {"http://h", "/p", {{"v", "a b&c=d/e?f#g+%"}}, "http://h/p?v=a%20b%26c%3Dd%2Fe%3Ff%23g%2B%25"},
+        {"http://h", "/p", {{"v", "\xc3\xa9\n"}}, "http://h/p?v=%C3%A9%0A"},
+        {"http://h", "/p", {{"v", ""}}, "http://h/p?v="},
+        {"http://h/", "/p", {}, "http://h/p"},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(platform::build_url(c.base, c.path, c.query), c.url);
+}
+
+TEST_F(HttpClientTest, ADownloadReplacesTheCachedFileWithTheBody) {
+    put_old_file("NYLOT.rss");
+    std::vector<bool> outcomes;
+    m_client.download(feed_url("NYLOT"), "NYLOT.rss", Directory::caches,
+                      [&](bool ok) { outcomes.push_back(ok); });
+    EXPECT_TRUE(outcomes.empty());
+    run_until_idle(m_client);
+
+    EXPECT_EQ(outcomes, std::vector<bool>{true});
+    EXPECT_EQ(read_file(cached("NYLOT.rss")), feed);
+    EXPECT_GT(std::filesystem::last_write_time(cached("NYLOT.rss")), m_old_time);
+    EXPECT_EQ(names_in(m_root.path() / "caches"), std::vector<std::string>{"NYLOT.rss"});
+    ASSERT_EQ(m_client.transfers().size(), 1u);
+    auto const& record = m_client.transfers()[0];
+    EXPECT_EQ(record.kind, TransferRecord::Kind::download);
+    EXPECT_EQ(record.url, feed_url("NYLOT"));
+    EXPECT_EQ(record.file, "NYLOT.rss");
+    EXPECT_EQ(record.status, TransferRecord::Status::ok);
+    EXPECT_TRUE(m_log.empty());
+}
+
+TEST_F(HttpClientTest, ARequestHandsItsBodyToTheCompletion) {
+    std::vector<std::pair<bool, std::string>> answers;
+    m_client.request(platform::build_url(s_server->url(), "/lottery/getLocation.php",
+                                         {{"gameId", "NYLOT"}, {"date", "2016-3-5"}}),
+                     [&](bool ok, std::string body) { answers.emplace_back(ok, body); });
+    run_until_idle(m_client);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(answers[0].first);
+    EXPECT_EQ(answers[0].second, "Jackpot won in Albany");
+    EXPECT_EQ(m_client.transfers()[0].kind, TransferRecord::Kind::request);
+    EXPECT_EQ(m_client.transfers()[0].status, TransferRecord::Status::ok);
+}
+
+TEST_F(HttpClientTest, ABodyAtTheLimitIsAccepted) {
+    bool done = false;
+    m_client.download(feed_url("EDGE"), "EDGE.rss", Directory::caches, [&](bool ok) { done = ok; });
+    run_until_idle(m_client);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(std::filesystem::file_size(cached("EDGE.rss")), HttpClient::max_body_bytes);
+}
+
+// An answer that is not JSON still is a good HTTP answer: the file is replaced, and its readers must cope.
+TEST_F(HttpClientTest, GarbageIsASuccessAtTheHttpLevelAndReplacesTheFile) {
+    put_old_file("JUNK.rss");
+    bool done = false;
+    m_client.download(feed_url("JUNK"), "JUNK.rss", Directory::caches, [&](bool ok) { done = ok; });
+    run_until_idle(m_client);
+    EXPECT_TRUE(done);
+    std::string body = read_file(cached("JUNK.rss"));
+    EXPECT_NE(body, "old content\n");
+    EXPECT_NE(body.find("<html>"), std::string::npos);
+    EXPECT_FALSE(platform::parse_json(body));
+}
+
+TEST_F(HttpClientTest, CompletionsMayStartTransfersAndAThrowingOneStopsNothing) {
+    std::vector<std::string> events;
+    m_client.request(feed_url("NYLOT"), [&](bool, std::string) {
+        events.push_back("first");
+        m_client.download(feed_url("NYLOT"), "NYLOT.rss", Directory::caches,
+                          [&](bool ok) { events.push_back(ok ? "chained" : "chained failed"); });
+        throw std::runtime_error("completion failure");
+    });
+    m_client.request(feed_url("NYLOT"), [&](bool, std::string) { events.push_back("second"); });
+    run_until_idle(m_client);
+
+    std::sort(events.begin(), events.end());
+    EXPECT_EQ(events, (std::vector<std::string>{"chained", "first", "second"}));
+    ASSERT_EQ(m_log.size(), 1u);
+    EXPECT_NE(m_log[0].find("completion failure"), std::string::npos);
+    ASSERT_EQ(m_client.transfers().size(), 3u);
+    EXPECT_EQ(m_client.transfers()[2].file, "NYLOT.rss");
+}
+
+TEST_F(HttpClientTest, RefusedNamesWriteNothingAndFailOnTheNextPoll) {
+    auto before = names_in(m_root.path());
+    std::string const names[] = {
+        "", "..", "../escape.rss", "documents/x", "/tmp/escape.rss", std::string("a\0b", 3)};
+    std::vector<bool> outcomes;
+    for (auto const& name : names)
+        m_client.download(feed_url("NYLOT"), name, Directory::caches,
+                          [&](bool ok) { outcomes.push_back(ok); });
+    m_client.download(feed_url("NYLOT"), "states.rss", Directory::resource,
+                      [&](bool ok) { outcomes.push_back(ok); });
+    EXPECT_TRUE(outcomes.empty());
+    EXPECT_TRUE(m_client.has_pending());
+
+    m_client.poll();
+    EXPECT_EQ(outcomes, std::vector<bool>(std::size(names) + 1, false));
+    EXPECT_FALSE(m_client.has_pending());
+    EXPECT_EQ(names_in(m_root.path()), before);
+    EXPECT_EQ(m_log.size(), std::size(names) + 1);
+    for (auto const& record : m_client.transfers())
+        EXPECT_EQ(record.status, TransferRecord::Status::failed);
+}
+
+TEST_F(HttpClientTest, DestroyingTheClientDropsItsTransfersWithoutCallingBack) {
+    bool called = false;
+    {
+        HttpClient client(m_files, [](std::string const&) {});
+        for (int i = 0; i < 3; ++i)
+            client.download(feed_url("BIG"), "BIG.rss", Directory::caches, [&](bool) { called = true; });
+        client.poll();
+    }
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(names_in(m_root.path() / "caches").empty());
+}
+
+struct Failure {
+    std::string name;
+    std::function<std::string()> url;
+};
+
+void PrintTo(Failure const& failure, std::ostream* out) {
+    *out << failure.name;
+}
+
+class HttpClientFailureTest : public HttpClientTest, public ::testing::WithParamInterface<Failure> {};
+
+TEST_P(HttpClientFailureTest, LeavesTheCachedFileAsItWas) {
+    put_old_file("feed.rss");
+    std::string url = GetParam().url();
+    std::vector<bool> outcomes;
+    m_client.download(url, "feed.rss", Directory::caches, [&](bool ok) { outcomes.push_back(ok); });
+    std::vector<std::pair<bool, std::string>> answers;
+    m_client.request(url, [&](bool ok, std::string body) { answers.emplace_back(ok, body); });
+    run_until_idle(m_client);
+
+    EXPECT_EQ(outcomes, std::vector<bool>{false});
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_FALSE(answers[0].first);
+    EXPECT_EQ(answers[0].second, "");
+    expect_old_file("feed.rss");
+    for (auto const& record : m_client.transfers())
+        EXPECT_EQ(record.status, TransferRecord::Status::failed);
+    ASSERT_EQ(m_log.size(), 2u);
+    EXPECT_NE(m_log[0].find(url), std::string::npos) << m_log[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, HttpClientFailureTest,
+    ::testing::Values(Failure{"NotFound", [] { return HttpClientTest::feed_url("NONE"); }},
+                      Failure{"BadRequest", [] { return HttpClientTest::feed_url("../states"); }},
+                      Failure{"ServerError", [] { return HttpClientTest::feed_url("FAIL"); }},
+                      Failure{"Dropped", [] { return HttpClientTest::feed_url("DROP"); }},
+                      Failure{"BodyOverTheLimit", [] { return HttpClientTest::feed_url("BIG"); }},
+                      Failure{"ConnectionRefused",
+                              [] {
+                                  return "http://127.0.0.1:" + std::to_string(closed_port()) +
+                                         "/lottery/xmltojson.php";
+                              }},
+                      Failure{"NotHttp", [] { return std::string("file:///etc/hostname"); }},
+                      Failure{"Malformed", [] { return std::string("http://127.0.0.1:notaport/x"); }}),
+    [](auto const& info) { return info.param.name; });
+
+class SlowServerTest : public HttpClientTest {
+  protected:
+    static constexpr int latency_ms = 300;
+
+    static void SetUpTestSuite() {
+        s_server = std::make_unique<testing_support::ServerProcess>(std::vector<std::string>{
+            "--data", sample_data().folder.path().string(), "--latency", std::to_string(latency_ms)});
+    }
+};
+
+TEST_F(SlowServerTest, PollingNeverWaitsForTheServer) {
+    bool done = false;
+    m_client.request(feed_url("NYLOT"), [&](bool ok, std::string) { done = ok; });
+    int polls = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done && std::chrono::steady_clock::now() < deadline) {
+        m_client.poll();
+        ++polls;
+        EXPECT_EQ(m_client.has_pending(), !done);
+        m_client.wait(5);
+    }
+    EXPECT_TRUE(done);
+    // Each poll returns at once, so the answer takes many of them.
+    EXPECT_GE(polls, 10);
+}
+
+TEST_F(SlowServerTest, FramesKeepRunningWhileATransferWaits) {
+    testing_support::HeadlessEngine headless;
+    auto& engine = headless.engine();
+    bool done = false;
+    engine.http().download(feed_url("NYLOT"), "NYLOT.rss", Directory::caches, [&](bool ok) { done = ok; });
+    int frames = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done && std::chrono::steady_clock::now() < deadline) {
+        EXPECT_TRUE(engine.busy());
+        engine.run_frame();
+        ++frames;
+    }
+    EXPECT_TRUE(done);
+    EXPECT_GE(frames, 10);
+    EXPECT_FALSE(engine.busy());
+    EXPECT_EQ(engine.files().read("NYLOT.rss", Directory::caches), feed);
+    auto transfers = engine.dump()["transfers"];
+    ASSERT_EQ(transfers.size(), 1u);
+    EXPECT_EQ(transfers[0]["file"], "NYLOT.rss");
+    EXPECT_EQ(transfers[0]["status"], "ok");
+}
+
+TEST_F(SlowServerTest, AtMostSixConnectionsToAHostAreOpenedAndReused) {
+    std::size_t const earlier_log = s_server->log().size();
+    int const count = 10;
+    std::vector<int> completed;
+    for (int i = 0; i < count; ++i)
+        m_client.request(feed_url("NYLOT"), [&completed, i](bool ok, std::string) {
+            if (ok)
+                completed.push_back(i);
+        });
+    run_until_idle(m_client);
+    ASSERT_EQ(completed.size(), std::size_t(count));
+    // The last four waited for a connection, so they end after all of the first six.
+    std::vector<int> first_six(completed.begin(), completed.begin() + 6);
+    std::sort(first_six.begin(), first_six.end());
+    EXPECT_EQ(first_six, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+
+    // Each log line starts with the client's address and port.
+    std::set<std::string> client_ports;
+    std::istringstream log(s_server->log().substr(earlier_log));
+    for (std::string line; std::getline(log, line);)
+        if (line.find(" GET /lottery/gamepage.php") != std::string::npos)
+            client_ports.insert(line.substr(0, line.find(' ')));
+    EXPECT_EQ(client_ports.size(), std::size_t(HttpClient::max_connections_per_host)) << log.str();
+}
+
+} // namespace

@@ -1,0 +1,92 @@
+#include "platform/json_store.h"
+
+#include "tests/support/test_support.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+using nlohmann::json;
+using platform::Directory;
+
+std::filesystem::path made(std::filesystem::path path) {
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+class JsonStoreTest : public ::testing::Test {
+  protected:
+    void write_raw(std::string const& name, std::string const& content) {
+        std::ofstream(m_root.path() / "documents" / name, std::ios::binary) << content;
+    }
+
+    testing_support::TempDir m_root;
+    std::vector<std::string> m_log;
+    platform::Files m_files{made(m_root.path() / "package"), made(m_root.path() / "documents"),
+                            made(m_root.path() / "caches")};
+    platform::JsonStore m_store{m_files, [this](std::string const& line) { m_log.push_back(line); }};
+};
+
+TEST_F(JsonStoreTest, SavedRecordsLoadBackAndASecondSaveReplacesTheFirst) {
+    json first = {{"stateName", "New York"},
+                  {"stateID", "NY"},
+                  {"stateNum", 10},
+                  {"menuInfo", {{{"gameId", "NYLOT"}, {"gamename", "Lotto"}}}}};
+    ASSERT_TRUE(m_store.save(first, "settings.json"));
+    EXPECT_EQ(m_store.load("settings.json"), first);
+
+    json second = {{"stateName", "Washington D.C."}, {"stateNum", 14}};
+    ASSERT_TRUE(m_store.save(second, "settings.json"));
+    EXPECT_EQ(m_store.load("settings.json"), second);
+    EXPECT_TRUE(m_files.exists("settings.json", Directory::documents));
+    EXPECT_TRUE(m_log.empty());
+}
+
+TEST_F(JsonStoreTest, AMissingFileLoadsAsNothingWithoutALogLine) {
+    EXPECT_FALSE(m_store.load("settings.json"));
+    EXPECT_TRUE(m_log.empty());
+}
+
+TEST_F(JsonStoreTest, AFileThatIsNoJsonObjectLoadsAsNothingWithOneLogLine) {
+    std::string const contents[] = {"",       "{",    "{\"stateName\": \"New", "[1, 2]", "\"text\"", "null",
+                                    "<html>", "\xff", std::string("{\0}", 3),  "{} {}"};
+    for (auto const& content : contents) {
+        m_log.clear();
+        write_raw("settings.json", content);
+        EXPECT_FALSE(m_store.load("settings.json")) << content;
+        EXPECT_EQ(m_log.size(), 1u) << content;
+    }
+}
+
+TEST_F(JsonStoreTest, TextThatIsNoUtf8IsSavedWithoutThrowing) {
+    json record = {{"stateName", "New\xff York"}};
+    ASSERT_TRUE(m_store.save(record, "settings.json"));
+    auto loaded = m_store.load("settings.json");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ((*loaded)["stateName"], "New\xEF\xBF\xBD York");
+}
+
+TEST_F(JsonStoreTest, RefusedNamesAreNeitherSavedNorLoaded) {
+    EXPECT_FALSE(m_store.save(json::object(), "../settings.json"));
+    EXPECT_FALSE(m_store.load("../settings.json"));
+    EXPECT_FALSE(std::filesystem::exists(m_root.path() / "settings.json"));
+}
+
+TEST(ParseJson, DecodesJsonAndNothingElse) {
+    EXPECT_EQ(platform::parse_json("{\"a\": [1, 2]}"), json({{"a", {1, 2}}}));
+    EXPECT_EQ(platform::parse_json(" [\"05\", 3.5] "), json({"05", 3.5}));
+    EXPECT_EQ(platform::parse_json("12"), json(12));
+    for (std::string text :
+         {"", " ", "{", "[1,]", "nul", "'a'", "\xff", "{\"a\": \"\xc3\"}", "<html></html>"})
+        EXPECT_FALSE(platform::parse_json(text)) << text;
+}
+
+TEST(ParseJson, SurvivesDeepNesting) {
+    std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    auto decoded = platform::parse_json(deep);
+    EXPECT_TRUE(decoded);
+    EXPECT_FALSE(platform::parse_json(std::string(200000, '[')));
+}
+
+} // namespace

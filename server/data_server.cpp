@@ -1,0 +1,150 @@
+#include "server/data_server.h"
+
+#include "server/routes.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <httplib.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <pthread.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <thread>
+
+namespace server {
+
+namespace {
+
+int port_of(sockaddr_storage const& address) {
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<sockaddr_in const&>(address).sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<sockaddr_in6 const&>(address).sin6_port);
+    return -1;
+}
+
+// cpp-httplib does not hand its socket to a handler, so the connection is found among the process's
+// descriptors by its two ports and shut down; the library's answer then goes nowhere.
+bool drop_connection(httplib::Request const& request) {
+    std::error_code error;
+    for (auto const& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        int fd = std::atoi(entry.path().filename().c_str());
+        sockaddr_storage local{}, peer{};
+        socklen_t local_size = sizeof local, peer_size = sizeof peer;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &local_size) != 0 ||
+            ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peer_size) != 0)
+            continue;
+        if (port_of(local) == request.local_port && port_of(peer) == request.remote_port)
+            return ::shutdown(fd, SHUT_RDWR) == 0;
+    }
+    return false;
+}
+
+std::optional<std::string> read_file(std::filesystem::path const& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+bool matches(std::unique_ptr<Pattern> const& pattern, std::string const& target) {
+    return pattern && pattern->found_in(target);
+}
+
+} // namespace
+
+std::string garbage_body() {
+    static char const page[] = "<html>\n<head><title>502 Bad Gateway</title></head>\n<body>\xff\xfe upstream "
+                               "\x00 error</body>\n</html>\n";
+    return std::string(page, sizeof page - 1);
+}
+
+int serve(ServeOptions const& options) {
+    std::signal(SIGPIPE, SIG_IGN);
+    // The stop signals go to one waiting thread, which stops the server cleanly.
+    sigset_t stop_signals;
+    sigemptyset(&stop_signals);
+    sigaddset(&stop_signals, SIGINT);
+    sigaddset(&stop_signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+    std::error_code error;
+    if (!std::filesystem::is_directory(options.data, error)) {
+        std::fprintf(stderr, "no data folder at %s\n", options.data.c_str());
+        return 1;
+    }
+
+    httplib::Server server;
+    server.set_keep_alive_max_count(1000);
+    std::mutex log_mutex;
+    auto log = [&](httplib::Request const& request, std::string const& outcome) {
+        std::lock_guard lock(log_mutex);
+        std::fprintf(stderr, "%s:%d %s %s -> %s\n", request.remote_addr.c_str(), request.remote_port,
+                     request.method.c_str(), request.target.c_str(), outcome.c_str());
+    };
+
+    Faults const& faults = options.faults;
+    server.Get(".*", [&](httplib::Request const& request, httplib::Response& response) {
+        if (faults.latency_ms > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(faults.latency_ms));
+        if (matches(faults.drop, request.target)) {
+            log(request, drop_connection(request) ? "dropped" : "could not drop");
+            return;
+        }
+        if (matches(faults.fail, request.target)) {
+            response.status = 500;
+            response.set_content("Internal Server Error\n", "text/plain");
+            log(request, "500 (fault)");
+            return;
+        }
+        if (matches(faults.garbage, request.target)) {
+            response.status = 200;
+            response.set_content(garbage_body(), "application/json");
+            log(request, "200 garbage");
+            return;
+        }
+        Route route = route_request(request.path, request.params);
+        std::optional<std::string> body;
+        if (route.status == 200 && !(body = read_file(options.data / route.file)))
+            route.status = 404;
+        response.status = route.status;
+        if (route.status == 200)
+            response.set_content(*body, route.content_type);
+        else
+            response.set_content(route.status == 400 ? "Bad Request\n" : "Not Found\n", "text/plain");
+        log(request, std::to_string(route.status) + " " + std::to_string(body ? body->size() : 0) + " bytes");
+    });
+
+    int port = options.port;
+    if (port == 0)
+        port = server.bind_to_any_port(options.host);
+    else if (!server.bind_to_port(options.host, port))
+        port = -1;
+    if (port < 0) {
+        std::fprintf(stderr, "cannot listen on %s:%d\n", options.host.c_str(), options.port);
+        return 1;
+    }
+    std::printf("listening on http://%s:%d\n", options.host.c_str(), port);
+    std::fflush(stdout);
+
+    std::thread stopper([&] {
+        int signal = 0;
+        sigwait(&stop_signals, &signal);
+        server.stop();
+    });
+    bool ok = server.listen_after_bind();
+    pthread_kill(stopper.native_handle(), SIGTERM);
+    stopper.join();
+    return ok ? 0 : 1;
+}
+
+} // namespace server
