@@ -1,0 +1,530 @@
+#include "screens/state_page/game_row.h"
+
+#include "app/context.h"
+#include "app/start.h"
+#include "app/tests/app_fixture.h"
+#include "data/draw_numbers.h"
+#include "data/endpoints.h"
+#include "platform/display.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using nlohmann::json;
+using platform::Color;
+using platform::Group;
+using platform::Image;
+using platform::Line;
+using platform::Point;
+using platform::Text;
+
+// A game of the catalogue drawn on 5 March 2016, next drawn on 8 March.
+data::Game game_of(std::string id, std::string numbers, std::optional<std::string> jackpot = {}) {
+    data::Game game;
+    game.game_id = std::move(id);
+    game.game_name = "Pick 3";
+    game.lastdraw_date = "3/5/2016";
+    game.lastdraw_numbers = std::move(numbers);
+    game.nextdraw_date = "3/8/2016";
+    game.jackpot = std::move(jackpot);
+    return game;
+}
+
+// Everything a row shows, in drawing order, with positions in the row's coordinates.
+struct Shown {
+    std::vector<Text const*> texts;
+    std::vector<Image const*> images;
+    std::vector<Line const*> lines;
+};
+
+void collect(Group const& group, Shown& shown) {
+    for (auto const& child : group.children()) {
+        if (auto const* text = dynamic_cast<Text const*>(child.get()))
+            shown.texts.push_back(text);
+        else if (auto const* image = dynamic_cast<Image const*>(child.get()))
+            shown.images.push_back(image);
+        else if (auto const* line = dynamic_cast<Line const*>(child.get()))
+            shown.lines.push_back(line);
+        else if (auto const* inner = dynamic_cast<Group const*>(child.get()))
+            collect(*inner, shown);
+    }
+}
+
+bool ends_with(std::string const& text, std::string const& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+class GameRows : public apptest::AppFixture {
+protected:
+    // The start script builds the context with the shared look over the built package's fonts and
+    // images; its first screen is the chooser (no saved settings), under the rows drawn here.
+    void SetUp() override {
+        auto settings = apptest::build_settings("State", "Iowa");
+        std::ifstream fonts(testing_support::source_dir() / "assets" / "fonts.json");
+        settings["fonts"] = json::parse(fonts);
+        auto package = make_package(settings, std::nullopt);
+        auto built = testing_support::build_dir() / "packages" / "state";
+        for (char const* dir : {"fonts", "images"})
+            std::filesystem::create_directory_symlink(built / dir, package / dir);
+        start_engine(package);
+        write_file(caches() / "states.rss", "[]");
+        app::start();
+        settle();
+        m_layer = platform::new_group(&engine().stage());
+    }
+
+    std::shared_ptr<Group> draw(data::Game const& game, float width = 320) {
+        auto row = platform::new_group(m_layer.get());
+        screens::draw_game_row(row, game, width, screens::game_row_height(game));
+        return row;
+    }
+
+    static Shown shown(Group const& row) {
+        Shown result;
+        collect(row, result);
+        return result;
+    }
+
+    // The centre of an object in the row's coordinates.
+    static Point center(Group const& row, platform::DisplayObject const& object) {
+        return row.content_to_local(object.content_bounds().center());
+    }
+    static platform::Bounds bounds(Group const& row, platform::DisplayObject const& object) {
+        auto b = object.content_bounds();
+        auto top_left = row.content_to_local({b.left, b.top});
+        return {top_left.x, top_left.y, top_left.x + b.width(), top_left.y + b.height()};
+    }
+    static Group const& block(Group const& row) {
+        for (auto const& child : row.children())
+            if (auto const* group = dynamic_cast<Group const*>(child.get()))
+                return *group;
+        throw std::runtime_error("no block");
+    }
+    static Text const* text_of(Shown const& shown, std::string const& content) {
+        for (auto const* text : shown.texts)
+            if (text->text() == content)
+                return text;
+        return nullptr;
+    }
+
+    Color first() const { return {app::myapp().firstR, app::myapp().firstG, app::myapp().firstB}; }
+    Color second() const { return {app::myapp().secondR, app::myapp().secondG, app::myapp().secondB}; }
+
+    std::shared_ptr<Group> m_layer;
+};
+
+TEST_F(GameRows, HeightFollowsPartsJackpotAndItemCount) {
+    struct Case {
+        char const* id;
+        char const* numbers;
+        bool jackpot;
+        float height;
+    } const cases[] = {
+        {"P3", "1-2-3", false, 140},
+        {"P3", "1-2-3", true, 230},
+        {"P3", "1-2-3,Multiplier: 2", false, 190},
+        {"101", "05-12-23-34-45,Bonus: 10", false, 190},
+        {"101", "05-12-23-34-45,Bonus: 10", true, 190},
+        {"113", "05-12-23-34-45,Bonus: 10", true, 190},
+        {"P5", "05-12-23-34-45,Bonus: 10", true, 280},
+        {"K8", "1-2-3-4-5-6-7-8", false, 190},
+        {"K8", "1-2-3-4-5-6-7-8", true, 190},
+        {"K7", "1-2-3-4-5-6,Extra: 7-8", false, 190}, // the pieces of extras count too
+        {"K7", "1-2-3-4-5-6-7", false, 140},
+        {"K20", "1-2-3-4-5-6-7-8-9-10-11-12-13-14-15-16-17-18-19-20", true, 250},
+        {"K22", "1-2-3-4-5-6-7-8-9-10-11-12-13-14-15-16-17-18-19-20-21-22", false, 300},
+        {"PC", "10H-QS-3D", false, 140},
+        {"P3", "", false, 90},
+    };
+    for (auto const& c : cases) {
+        auto game =
+            game_of(c.id, c.numbers, c.jackpot ? std::optional<std::string>("1000000") : std::nullopt);
+        EXPECT_EQ(screens::game_row_height(game), c.height) << c.id << " " << c.numbers;
+    }
+    auto with_extra = game_of("P3", "1-2-3");
+    with_extra.extraName = "Multiplier";
+    with_extra.extraNumbers = "2";
+    EXPECT_EQ(screens::game_row_height(with_extra), 140);
+}
+
+TEST_F(GameRows, BallsLineUpInTheirBlockCentredAcrossTheRow) {
+    std::vector<float> const five = {22, 66, 110, 154, 198};
+    auto lines_of = [&](std::vector<int> counts) {
+        std::vector<Point> centres;
+        for (std::size_t line = 0; line < counts.size(); ++line)
+            for (int i = 0; i < counts[line]; ++i)
+                centres.push_back({22 + 44.0f * i, 44.0f * (line + 1) + 20});
+        return centres;
+    };
+    auto numbers = [](int count) {
+        std::string text;
+        for (int i = 1; i <= count; ++i)
+            text += (i > 1 ? "-" : "") + std::to_string(i);
+        return text;
+    };
+    auto twenty_two = lines_of({5, 5, 5, 5});
+    twenty_two.push_back({88, 240});
+    twenty_two.push_back({132, 240});
+    struct Case {
+        std::string id, numbers;
+        bool jackpot;
+        std::vector<Point> centres; // from the block's top-left corner
+    } const cases[] = {
+        {"P3", "05-12-23", false, lines_of({3})},
+        {"P3", "05-12-23", true, lines_of({3})},
+        {"K8", numbers(8), false, lines_of({4, 4})},
+        {"K10", numbers(10), false, lines_of({5, 5})},
+        {"K12", numbers(12), false, lines_of({6, 6})},
+        {"K9", numbers(9), false, lines_of({9})},
+        {"K20", numbers(20), false, lines_of({5, 5, 5, 5})},
+        {"K22", numbers(22), true, twenty_two},
+        {"OR4", "5-3-0-9-FREE", false, lines_of({4})},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.numbers);
+        auto row = draw(game_of(c.id, c.numbers, c.jackpot ? std::optional<std::string>("5") : std::nullopt));
+        auto all = shown(*row);
+        auto span = bounds(*row, block(*row));
+        EXPECT_FLOAT_EQ((span.left + span.right) / 2, 160);
+        float top = c.jackpot ? 50 : 20;
+        std::vector<Image const*> balls;
+        for (auto const* image : all.images)
+            if (ends_with(image->asset(), "Ball.png"))
+                balls.push_back(image);
+        ASSERT_EQ(balls.size(), c.centres.size());
+        auto items = data::items(c.numbers, c.id);
+        for (std::size_t i = 0; i < balls.size(); ++i) {
+            EXPECT_EQ(balls[i]->asset(), "images/orangeBall.png");
+            EXPECT_EQ(balls[i]->width(), 44);
+            EXPECT_EQ(balls[i]->height(), 44);
+            auto at = center(*row, *balls[i]);
+            EXPECT_NEAR(at.x - span.left, c.centres[i].x, 0.01) << i;
+            EXPECT_NEAR(at.y - top, c.centres[i].y, 0.01) << i;
+            auto const* label = text_of(all, items[i]);
+            ASSERT_NE(label, nullptr) << items[i];
+            EXPECT_EQ(label->font(), app::myapp().fontBold);
+            EXPECT_EQ(label->font_size(), 18);
+            EXPECT_EQ(label->fill_color(), first());
+        }
+    }
+}
+
+TEST_F(GameRows, BonusGamesDrawTheSecondPartAsABallInTheSecondColour) {
+    for (std::string id : {"101", "113", "P5"}) {
+        SCOPED_TRACE(id);
+        auto row = draw(game_of(id, "05-12-23-34-45,Bonus: 10"));
+        auto all = shown(*row);
+        auto span = bounds(*row, block(*row));
+        EXPECT_FLOAT_EQ((span.left + span.right) / 2, 160);
+        std::vector<Image const*> balls;
+        for (auto const* image : all.images)
+            if (ends_with(image->asset(), "Ball.png"))
+                balls.push_back(image);
+        bool bonus = id != "P5";
+        ASSERT_EQ(balls.size(), bonus ? 6u : 5u);
+        for (std::size_t i = 0; i < 5; ++i)
+            EXPECT_EQ(balls[i]->asset(), "images/orangeBall.png");
+        EXPECT_EQ(text_of(all, "Bonus: 10") != nullptr, !bonus);
+        if (!bonus)
+            continue;
+        EXPECT_EQ(balls[5]->asset(), "images/lightBlueBall.png");
+        auto at = center(*row, *balls[5]);
+        EXPECT_NEAR(at.x - span.left, 242, 0.01);
+        EXPECT_NEAR(at.y, 20 + 64, 0.01);
+        auto const* value = text_of(all, "10");
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->fill_color(), second());
+        EXPECT_EQ(value->font(), app::myapp().fontBold);
+        EXPECT_NEAR(center(*row, *value).x, at.x, 0.5);
+    }
+}
+
+TEST_F(GameRows, CardsShowTheirSuitAndARankColouredBySuit) {
+    Color const red = {0.843f, 0.322f, 0.255f};
+    struct Expected {
+        char const* suit;
+        char const* rank;
+        Color fill, highlight, shadow;
+    } const expected[] = {
+        {"heart", "10", red, red, {0.714f, 0.271f, 0.239f}},
+        {"spade", "Q", platform::grey(0.2f), platform::white(), platform::black()},
+        {"diamond", "3", red, red, {0.714f, 0.271f, 0.239f}},
+        {"club", "A", platform::grey(0.2f), platform::white(), platform::black()},
+    };
+    for (bool jackpot : {false, true}) {
+        auto row =
+            draw(game_of("PC", "10H-QS-3D-AC", jackpot ? std::optional<std::string>("5") : std::nullopt));
+        auto all = shown(*row);
+        auto span = bounds(*row, block(*row));
+        EXPECT_FLOAT_EQ((span.left + span.right) / 2, 160);
+        std::vector<Image const*> cards;
+        for (auto const* image : all.images)
+            if (!ends_with(image->asset(), "ios7icons.png"))
+                cards.push_back(image);
+        ASSERT_EQ(cards.size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(expected[i].rank);
+            EXPECT_EQ(cards[i]->asset(), std::string("images/") + expected[i].suit + ".png");
+            EXPECT_EQ(cards[i]->width(), 44);
+            EXPECT_EQ(cards[i]->height(), 57);
+            auto at = center(*row, *cards[i]);
+            EXPECT_NEAR(at.x - span.left, 22 + 44 * i, 0.01);
+            EXPECT_NEAR(at.y, 90, 0.01);
+            auto const* rank = text_of(all, expected[i].rank);
+            ASSERT_NE(rank, nullptr);
+            EXPECT_EQ(rank->font(), "fonts/CARD.tff");
+            EXPECT_EQ(rank->font_size(), 24);
+            EXPECT_EQ(rank->fill_color(), expected[i].fill);
+            ASSERT_TRUE(rank->emboss());
+            EXPECT_EQ(rank->emboss()->highlight, expected[i].highlight);
+            EXPECT_EQ(rank->emboss()->shadow, expected[i].shadow);
+            auto rank_at = center(*row, *rank);
+            EXPECT_NEAR(rank_at.x, at.x, 0.01);
+            EXPECT_NEAR(rank_at.y, 90 - 44.0f / 3, 0.01);
+        }
+    }
+}
+
+TEST_F(GameRows, TitleIsCutToTheLimitOfTheContentWidth) {
+    struct Case {
+        std::string name, shown;
+    } const cases[] = {
+        {"Abcdefghijklmnopqrstuvwxyz", "Abcdefghijklmnopqrstuvwxyz"},
+        {"Abcdefghijklmnopqrstuvwxyz1", "Abcdefghijklmnopqrstuvwxyz..."},
+        {"Abcdefghijklmnopqrstuvwxyz1234", "Abcdefghijklmnopqrstuvwxyz..."},
+        {"Mega Millions", "Mega Millions"},
+        {"Ünïcödé Dräw Gämé Ünïcödé Dräw", "Ünïcödé Dräw Gämé Ünïcödé ..."},
+    };
+    for (auto const& c : cases) {
+        auto game = game_of("P3", "1-2-3");
+        game.game_name = c.name;
+        auto row = draw(game);
+        auto const* title = shown(*row).texts.front();
+        EXPECT_EQ(title->text(), c.shown);
+        EXPECT_EQ(title->font(), "fonts/BebasNeueRegular.ttf");
+        EXPECT_EQ(title->font_size(), 30);
+        EXPECT_EQ(title->fill_color(), first());
+        ASSERT_TRUE(title->emboss());
+        EXPECT_EQ(title->emboss()->highlight, platform::white());
+        EXPECT_EQ(title->emboss()->shadow, platform::grey(0.3f));
+        auto at = center(*row, *title);
+        EXPECT_NEAR(at.x, 160, 0.01);
+        EXPECT_NEAR(at.y, 22, 0.01);
+    }
+}
+
+TEST_F(GameRows, DatesShowTheWeekdayMonthDayAndYear) {
+    auto row = draw(game_of("P3", "1-2-3"));
+    auto all = shown(*row);
+    auto const* last = text_of(all, "Saturday, March 05, 2016");
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->font(), app::myapp().fontBold);
+    EXPECT_EQ(last->font_size(), 18);
+    EXPECT_EQ(last->fill_color(), platform::grey(0.375f));
+    EXPECT_NEAR(center(*row, *last).x, 160, 0.01);
+    EXPECT_NEAR(center(*row, *last).y, 45, 0.01);
+    auto const* next = text_of(all, "Next Draw Date: Tuesday, March 08, 2016");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->font(), app::myapp().fontBold);
+    EXPECT_EQ(next->font_size(), 16);
+    EXPECT_EQ(next->fill_color(), platform::grey(0.375f));
+    EXPECT_NEAR(center(*row, *next).x, 160, 0.01);
+}
+
+TEST_F(GameRows, ExtraLinesPrintTheLaterPartsWhole) {
+    struct Case {
+        std::string id, numbers;
+        std::optional<std::string> extraName, extraNumbers;
+        std::vector<std::string> lines;
+    } const cases[] = {
+        {"P3", "1-2-3", "Multiplier", "2", {" Multiplier: 2"}},
+        {"P3", "1-2-3", std::nullopt, std::nullopt, {}},
+        {"P5", "05-12-23-34-45,Bonus: 10", std::nullopt, std::nullopt, {"Bonus: 10"}},
+        {"101", "05-12-23-34-45,Bonus: 10", std::nullopt, std::nullopt, {}},
+        {"113",
+         "05-12-23-34-45,Bonus: 10,Power Play: 2",
+         "Multiplier",
+         "3",
+         {"Power Play: 2", " Multiplier: 3"}},
+        {"PC", "10H-QS-3D,Kicker: 5", std::nullopt, std::nullopt, {"Kicker: 5"}},
+        {"CA3", "Gold Horse-Lucky Star,Race Time: 1:41.2", std::nullopt, std::nullopt, {}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.id + " " + c.numbers);
+        auto game = game_of(c.id, c.numbers);
+        game.extraName = c.extraName;
+        game.extraNumbers = c.extraNumbers;
+        auto row = draw(game);
+        std::vector<std::string> lines;
+        for (auto const* text : shown(*row).texts)
+            if (text->font() == "fonts/BebasNeueRegular.ttf" && text->font_size() == 20) {
+                lines.push_back(text->text());
+                EXPECT_EQ(text->fill_color(), platform::grey(0.375f));
+                EXPECT_NEAR(center(*row, *text).x, 160, 0.01);
+            }
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+TEST_F(GameRows, TextLinesOfCA3StandOneBelowTheOther) {
+    auto row = draw(game_of("CA3", "Gold Horse-Lucky Star-Blue Moon,Race Time: 1:41.2"));
+    auto all = shown(*row);
+    char const* lines[] = {"Gold Horse", "Lucky Star", "Blue Moon", "Race Time: 1:41.2"};
+    for (int i = 0; i < 4; ++i) {
+        auto const* line = text_of(all, lines[i]);
+        ASSERT_NE(line, nullptr) << lines[i];
+        EXPECT_EQ(line->font(), app::myapp().font);
+        EXPECT_EQ(line->font_size(), 18);
+        EXPECT_EQ(line->fill_color(), i < 3 ? first() : platform::grey(0.375f));
+        EXPECT_NEAR(center(*row, *line).x, 160, 0.01);
+        EXPECT_NEAR(center(*row, *line).y, 50 + 20 * (i + 1), 0.01);
+    }
+    EXPECT_TRUE(std::none_of(all.images.begin(), all.images.end(),
+                             [](auto const* image) { return image->asset() != "images/ios7icons.png"; }));
+}
+
+// The lower lines stack from the running position: under the block for balls, under the cards, under the
+// text lines; 20 further down with a jackpot, except the date caption.
+TEST_F(GameRows, LowerLinesStackFromTheRunningPosition) {
+    struct Case {
+        std::string id, numbers;
+        bool jackpot;
+        std::vector<std::string> lines; // the separator shows as "-"
+    } const cases[] = {
+        {"P5", "05-12-23-34-45,Bonus: 10", false, {"Bonus: 10", "Next Draw Date: Tuesday, March 08, 2016"}},
+        {"P5",
+         "05-12-23-34-45,Bonus: 10",
+         true,
+         {"Bonus: 10", "-", "Next Draw Date: Tuesday, March 08, 2016", "Next Jackpot: $1.5 Million"}},
+        {"K8",
+         "1-2-3-4-5-6-7-8",
+         true,
+         {"-", "Next Draw Date: Tuesday, March 08, 2016", "Next Jackpot: $1.5 Million"}},
+        {"NE2", "3-5-16", false, {"Month / Day / Year", "Next Draw Date: Tuesday, March 08, 2016"}},
+        {"NE2",
+         "3-5-16",
+         true,
+         {"Month / Day / Year", "-", "Next Draw Date: Tuesday, March 08, 2016",
+          "Next Jackpot: $1.5 Million"}},
+        {"PC",
+         "10H-QS-3D",
+         true,
+         {"-", "Next Draw Date: Tuesday, March 08, 2016", "Next Jackpot: $1.5 Million"}},
+        {"CA3",
+         "Gold Horse-Lucky Star,Race Time: 1:41.2",
+         false,
+         {"Next Draw Date: Tuesday, March 08, 2016"}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.id + " " + c.numbers + (c.jackpot ? " jackpot" : ""));
+        auto row =
+            draw(game_of(c.id, c.numbers, c.jackpot ? std::optional<std::string>("1500000") : std::nullopt));
+        auto all = shown(*row);
+        auto const* title = all.texts[0];
+        auto const* date = all.texts[1];
+        float r = 0;
+        if (c.id == "CA3") {
+            float lines_height = 0;
+            for (auto const* text : all.texts)
+                if (text->font_size() == 18 && text != date)
+                    lines_height += text->height();
+            r = lines_height + title->height() + 45;
+        } else if (c.id == "PC") {
+            r = 80 + title->height() + 15;
+        } else {
+            r = title->height() + date->height() + block(*row).height() + 20;
+        }
+        float shift = c.jackpot ? 20 : 0;
+        for (auto const& expected : c.lines) {
+            SCOPED_TRACE(expected);
+            if (expected == "-") {
+                ASSERT_EQ(all.lines.size(), 1u);
+                auto const* separator = all.lines[0];
+                auto at = bounds(*row, *separator);
+                EXPECT_NEAR(separator->from().x, 64, 0.01);
+                EXPECT_NEAR(separator->to().x, 256, 0.01);
+                EXPECT_NEAR(at.top, r + shift, 0.01);
+                EXPECT_EQ(separator->stroke_color(), platform::grey(0.1f));
+                EXPECT_FLOAT_EQ(separator->alpha(), 0.1f);
+                r += at.height() + 20;
+                continue;
+            }
+            auto const* text = text_of(all, expected);
+            ASSERT_NE(text, nullptr);
+            auto at = bounds(*row, *text);
+            bool caption = expected == "Month / Day / Year";
+            EXPECT_NEAR(at.top, r + (caption ? 0 : shift), 0.01);
+            EXPECT_NEAR((at.left + at.right) / 2, 160, 0.01);
+            r += at.height();
+        }
+        if (!c.jackpot) {
+            EXPECT_TRUE(all.lines.empty());
+        }
+    }
+}
+
+TEST_F(GameRows, NextJackpotAndCaptionLooks) {
+    auto row = draw(game_of("NE2", "3-5-16", "2500"));
+    auto all = shown(*row);
+    auto const* jackpot = text_of(all, "Next Jackpot: $2,500");
+    ASSERT_NE(jackpot, nullptr);
+    EXPECT_EQ(jackpot->font(), app::myapp().font);
+    EXPECT_EQ(jackpot->font_size(), 20);
+    EXPECT_EQ(jackpot->fill_color(), second());
+    ASSERT_TRUE(jackpot->emboss());
+    EXPECT_EQ(jackpot->emboss()->highlight, platform::white());
+    EXPECT_EQ(jackpot->emboss()->shadow, platform::grey(0.3f));
+    auto const* caption = text_of(all, "Month / Day / Year");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->font(), app::myapp().font);
+    EXPECT_EQ(caption->font_size(), 20);
+    EXPECT_EQ(caption->fill_color(), platform::grey(0.375f));
+
+    auto no_number = draw(game_of("P3", "1-2-3", "soon"));
+    EXPECT_NE(text_of(shown(*no_number), "Next Jackpot: 0"), nullptr);
+}
+
+TEST_F(GameRows, ArrowSitsAtTheRightEdgeHalfWayDown) {
+    for (float width : {320.0f, 480.0f}) {
+        auto game = game_of("K20", "1-2-3-4-5-6-7-8-9-10-11-12-13-14-15-16-17-18-19-20");
+        auto row = draw(game, width);
+        auto const* arrow = shown(*row).images.back();
+        EXPECT_EQ(arrow->asset(), "images/ios7icons.png");
+        EXPECT_EQ(arrow->frame(), 15);
+        EXPECT_EQ(arrow->width(), 40);
+        EXPECT_EQ(arrow->height(), 40);
+        auto at = center(*row, *arrow);
+        EXPECT_NEAR(at.x, width - 20, 0.01);
+        EXPECT_NEAR(at.y, 125, 0.01);
+        EXPECT_NEAR(center(*row, block(*row)).x, width / 2, 0.01);
+    }
+}
+
+TEST_F(GameRows, EveryDrawingStartsOneFeedPrefetchAndOneJackpotRequest) {
+    auto game = game_of("IA7", "1-2-3");
+    auto before = transfers().size();
+    for (int drawing = 1; drawing <= 2; ++drawing) {
+        draw(game);
+        auto const& all = transfers();
+        ASSERT_EQ(all.size(), before + 2 * drawing);
+        auto const& prefetch = all[all.size() - 2];
+        EXPECT_EQ(prefetch.kind, platform::TransferRecord::Kind::download);
+        EXPECT_EQ(prefetch.url, data::feed_url("IA7"));
+        EXPECT_EQ(prefetch.file, "IA7.rss");
+        auto const& jackpot = all.back();
+        EXPECT_EQ(jackpot.kind, platform::TransferRecord::Kind::request);
+        EXPECT_EQ(jackpot.url, data::jackpot_url("IA7", "2016-3-5"));
+    }
+}
+
+TEST_F(GameRows, AFailedJackpotRequestShowsNothing) {
+    auto row = draw(game_of("IA7", "1-2-3"));
+    auto children = row->num_children();
+    settle();
+    EXPECT_EQ(row->num_children(), children);
+    EXPECT_EQ(text_of(shown(*row), "0"), nullptr);
+}
+
+} // namespace
