@@ -1,5 +1,6 @@
 #include "app/context.h"
 
+#include "app/build_data.h"
 #include "app/print.h"
 #include "data/catalogue.h"
 #include "data/json_fields.h"
@@ -36,9 +37,9 @@ ProfileRow const& choose_row(MyApp& context) {
     return default_row(context);
 }
 
-platform::Color channels(MyApp const& context, std::string const& name) {
+Rgb channels(MyApp const& context, std::string const& name) {
     auto found = context.palette.find(name);
-    return found == context.palette.end() ? platform::Color{} : found->second;
+    return found == context.palette.end() ? Rgb{} : found->second;
 }
 
 std::unique_ptr<MyApp> build_myapp() {
@@ -64,15 +65,7 @@ std::unique_ptr<MyApp> build_myapp() {
     return context;
 }
 
-nlohmann::json color_json(platform::Color const& color) {
-    return {color.r, color.g, color.b};
-}
-
 } // namespace
-
-BuildData data() {
-    return {::data::text_member(platform::Engine::get().package_settings(), "State").value_or("")};
-}
 
 MyApp& myapp() {
     if (!g_myapp) {
@@ -96,7 +89,7 @@ void apply_profile(MyApp& context, ProfileRow const& row) {
     context.firstR = first.r;
     context.firstG = first.g;
     context.firstB = first.b;
-    context.firstColor = {first.r, first.g, first.b};
+    context.firstColor = {float(first.r), float(first.g), float(first.b)};
     context.firstColorName = row.firstColor;
 
     auto second = channels(context, row.secondColor);
@@ -137,7 +130,7 @@ nlohmann::json dump_context(MyApp const& context) {
         {"firstR", context.firstR},
         {"firstG", context.firstG},
         {"firstB", context.firstB},
-        {"firstColor", color_json(context.firstColor)},
+        {"firstColor", {context.firstR, context.firstG, context.firstB}},
         {"firstColorName", context.firstColorName},
         {"secondR", context.secondR},
         {"secondG", context.secondG},

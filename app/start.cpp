@@ -10,6 +10,7 @@
 #include "platform/dialogs.h"
 #include "platform/engine.h"
 #include "platform/scene_manager.h"
+#include "platform/theme.h"
 #include "ui/page_helpers.h"
 
 namespace app {
@@ -28,7 +29,7 @@ void open_first_screen() {
     if (g_settings_found) {
         platform::Engine::get().scenes().go_to("statePage", options);
     } else {
-        options.params = {{"feedName", data::catalogue_file}};
+        options.params = {{"feedName", ::data::catalogue_file}};
         platform::Engine::get().scenes().go_to("feed", options);
     }
 }
@@ -36,7 +37,7 @@ void open_first_screen() {
 void store_shared_look(MyApp& context) {
     context.font = "fonts/BebasNeueRegular.ttf";
     context.fontBold = "fonts/PragatiNarrow-Bold.ttf";
-    context.theme = "android";
+    context.theme = "widget_theme_android";
     context.icons = std::make_shared<platform::ImageSheet>("images/ios7icons.png", 40, 40, 20, 200, 160);
 }
 
@@ -48,10 +49,11 @@ void start() {
 
     engine.set_status_bar(platform::StatusBarMode::translucent);
     auto& context = myapp();
-    g_settings_found = data::load_settings().has_value();
+    g_settings_found = ::data::load_settings().has_value();
     engine.set_default_background(platform::white());
     install_print_gate(print_output);
     store_shared_look(context);
+    platform::set_theme(context.theme);
     showScreen2();
     purge_caches();
     setup_advertising();
@@ -62,18 +64,18 @@ void start() {
 bool showScreen2() {
     auto& engine = platform::Engine::get();
     engine.scenes().remove_hidden();
-    if (ui::fileExists(data::catalogue_file, platform::Directory::caches, "fileName does not exist")) {
+    if (ui::fileExists(::data::catalogue_file, platform::Directory::caches, "fileName does not exist")) {
         open_first_screen();
         return true;
     }
     engine.dialogs().set_activity_indicator(true);
-    data::refresh_catalogue([](bool ok) {
+    ::data::refresh_catalogue([](bool ok) {
         auto& dialogs = platform::Engine::get().dialogs();
         dialogs.set_activity_indicator(false);
         if (ok)
             open_first_screen();
         else
-            data::show_feed_unavailable_alert();
+            ::data::show_feed_unavailable_alert();
     });
     return true;
 }

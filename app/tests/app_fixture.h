@@ -22,7 +22,7 @@ nlohmann::json build_settings(std::string const& appType, std::string const& sta
 
 // A headless engine over a package and data folders of its own; the app's context goes with it.
 class AppFixture : public testing::Test {
-  protected:
+protected:
     void TearDown() override;
 
     // Writes a package folder; no catalogue file when catalogue is nothing.

@@ -28,7 +28,7 @@ std::string url(std::string const& tail) {
 }
 
 class Context : public apptest::AppFixture {
-  protected:
+protected:
     app::MyApp& start(std::string const& appType, std::string const& defaultState,
                       std::string const& platform_name = "Android") {
         start_engine(make_package(apptest::build_settings(appType, defaultState), packaged_catalogue),
@@ -141,7 +141,7 @@ TEST_F(Context, WhiteSecondColourFromTheBuildSettings) {
     EXPECT_EQ(context.firstColorName, "white");
     EXPECT_EQ(context.secondColorName, "red");
     EXPECT_EQ(context.secondR, context.firstR);
-    EXPECT_FLOAT_EQ(context.firstR, 0.86f);
+    EXPECT_DOUBLE_EQ(context.firstR, 0.86);
 }
 
 TEST_F(Context, PlatformFlagsChooseTheAdvertisingIds) {
@@ -162,6 +162,7 @@ TEST_F(Context, PlatformFlagsChooseTheAdvertisingIds) {
         EXPECT_EQ(context.interstitialID, c.interstitial) << c.platform;
         app::drop_myapp();
         m_engine.reset();
+        std::filesystem::remove(documents() / "settings.json");
     }
 }
 

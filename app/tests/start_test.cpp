@@ -5,7 +5,9 @@
 #include "platform/dialogs.h"
 #include "platform/image.h"
 #include "platform/scene_manager.h"
+#include "platform/theme.h"
 #include "screens/placeholders/placeholder_scene.h"
+#include "tests/support/server_process.h"
 
 #include <algorithm>
 
@@ -17,7 +19,7 @@ std::string const catalogue = R"([{"@attributes": {"stateprov_name": "Iowa", "st
     "game": [{"@attributes": {"game_id": "IA1", "game_name": "Pick 3"}}]}])";
 
 class StartUp : public apptest::AppFixture {
-  protected:
+protected:
     // A package of the given edition; the cached catalogue and saved settings only when asked for.
     void prepare(std::string const& appType, bool cached_catalogue, bool saved,
                  std::string const& platform_name = "Android",
@@ -86,7 +88,8 @@ TEST_F(StartUp, StoresTheSharedLook) {
     auto const& context = app::myapp();
     EXPECT_EQ(context.font, "fonts/BebasNeueRegular.ttf");
     EXPECT_EQ(context.fontBold, "fonts/PragatiNarrow-Bold.ttf");
-    EXPECT_FALSE(context.theme.empty());
+    EXPECT_EQ(context.theme, "widget_theme_android");
+    EXPECT_EQ(platform::theme().name, "widget_theme_android");
     ASSERT_TRUE(context.icons);
     EXPECT_EQ(context.icons->asset(), "images/ios7icons.png");
     EXPECT_EQ(context.icons->num_frames(), 20);
@@ -102,6 +105,7 @@ TEST_F(StartUp, PurgeRemovesCachedFilesWithNamesLongerThanTenCharacters) {
     write_file(caches() / "IA1234.rss", "ten");
     write_file(caches() / "IA12345.rss", "eleven");
     write_file(caches() / "101-2016-03-05.rss", "payouts");
+    write_file(caches() / "two..dots.rss", "a name the files layer refuses");
     std::filesystem::create_directories(caches() / "a-long-directory-name");
     app::start();
     EXPECT_TRUE(std::filesystem::exists(caches() / "states.rss"));
@@ -111,6 +115,8 @@ TEST_F(StartUp, PurgeRemovesCachedFilesWithNamesLongerThanTenCharacters) {
     EXPECT_FALSE(std::filesystem::exists(caches() / "101-2016-03-05.rss"));
     EXPECT_TRUE(logged("IA12345.rss removed"));
     EXPECT_TRUE(logged("101-2016-03-05.rss removed"));
+    EXPECT_TRUE(logged("Error removing file: two..dots.rss"));
+    EXPECT_TRUE(std::filesystem::exists(caches() / "two..dots.rss"));
     auto const& log = engine().log();
     EXPECT_EQ(
         std::count_if(log.begin(), log.end(),
@@ -154,7 +160,7 @@ TEST_F(StartUp, StartAndResumeSetTheReloadFlagsUnlessAnInterstitialIsUp) {
 }
 
 class Keys : public StartUp {
-  protected:
+protected:
     void start_on(std::string const& scene, std::string const& platform_name = "Android") {
         prepare("State", true, true, platform_name);
         app::start();
@@ -226,6 +232,45 @@ TEST_F(Keys, SCapturesTheScreenToThePhotoLibrary) {
     EXPECT_TRUE(press("s"));
     auto pictures_taken = std::distance(std::filesystem::directory_iterator(pictures()), {});
     EXPECT_EQ(pictures_taken, 1);
+}
+
+} // namespace
+
+namespace {
+
+// A data server answering with a catalogue of its own.
+class StartUpWithServer : public StartUp {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(m_server_data.path());
+        write_file(m_server_data.path() / "states.json", catalogue);
+        m_server = std::make_unique<testing_support::ServerProcess>(
+            std::vector<std::string>{"--data", m_server_data.path().string()});
+        ASSERT_TRUE(m_server->started()) << m_server->log();
+    }
+    testing_support::TempDir m_server_data;
+    std::unique_ptr<testing_support::ServerProcess> m_server;
+};
+
+TEST_F(StartUpWithServer, FirstStartWaitsForTheCatalogueThenOpensTheStatePage) {
+    prepare("State", false, false, "Android", m_server->url());
+    app::start();
+    EXPECT_TRUE(engine().dialogs().activity_indicator());
+    EXPECT_EQ(scenes().current_scene_name(), "");
+    settle();
+    EXPECT_FALSE(engine().dialogs().activity_indicator());
+    EXPECT_EQ(scenes().current_scene_name(), "statePage");
+    EXPECT_TRUE(std::filesystem::exists(caches() / "states.rss"));
+    EXPECT_EQ(engine().dialogs().alerts_json(), json::array());
+}
+
+TEST_F(StartUpWithServer, FirstStartOfTheAllStatesEditionOpensTheChooserAfterTheDownload) {
+    prepare("All", false, false, "Android", m_server->url());
+    app::start();
+    EXPECT_EQ(scenes().current_scene_name(), "");
+    settle();
+    EXPECT_EQ(scenes().current_scene_name(), "feed");
+    EXPECT_FALSE(engine().dialogs().activity_indicator());
 }
 
 } // namespace

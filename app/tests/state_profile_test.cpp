@@ -44,14 +44,14 @@ ProfileRow row(std::string first, std::string second) {
 TEST(ApplyProfile, DerivesBothColoursFromThePalette) {
     MyApp context;
     app::apply_profile(context, row("orange", "lightBlue"));
-    EXPECT_FLOAT_EQ(context.firstR, 0.96f);
-    EXPECT_FLOAT_EQ(context.firstG, 0.62f);
-    EXPECT_FLOAT_EQ(context.firstB, 0.34f);
+    EXPECT_DOUBLE_EQ(context.firstR, 0.96);
+    EXPECT_DOUBLE_EQ(context.firstG, 0.62);
+    EXPECT_DOUBLE_EQ(context.firstB, 0.34);
     EXPECT_EQ(context.firstColor, (platform::Color{0.96f, 0.62f, 0.34f}));
     EXPECT_EQ(context.firstColorName, "orange");
-    EXPECT_FLOAT_EQ(context.secondR, 0);
-    EXPECT_FLOAT_EQ(context.secondG, 0.722f);
-    EXPECT_FLOAT_EQ(context.secondB, 0.894f);
+    EXPECT_DOUBLE_EQ(context.secondR, 0);
+    EXPECT_DOUBLE_EQ(context.secondG, 0.722);
+    EXPECT_DOUBLE_EQ(context.secondB, 0.894);
     EXPECT_EQ(context.secondColorName, "lightBlue");
     EXPECT_EQ(context.iOSID, "555");
 }
@@ -62,7 +62,7 @@ TEST(ApplyProfile, WhiteSecondColourTakesTheFirstAndSwapsTheBallNames) {
     EXPECT_EQ(context.secondR, context.firstR);
     EXPECT_EQ(context.secondG, context.firstG);
     EXPECT_EQ(context.secondB, context.firstB);
-    EXPECT_FLOAT_EQ(context.firstR, 0.86f);
+    EXPECT_DOUBLE_EQ(context.firstR, 0.86);
     EXPECT_EQ(context.firstColor, (platform::Color{0.86f, 0.2f, 0.1f}));
     EXPECT_EQ(context.firstColorName, "white");
     EXPECT_EQ(context.secondColorName, "red");

@@ -81,7 +81,7 @@ TEST(DrawNumbers, LabelsAndValues) {
 }
 
 class Dates : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         setenv("TZ", "UTC", 1);
         tzset();

@@ -6,6 +6,8 @@
 #include "data/jackpot.h"
 #include "data/settings.h"
 #include "platform/dialogs.h"
+#include "tests/support/server_process.h"
+#include "ui/page_helpers.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ data::StateEntry entry(std::string name, std::vector<std::string> const& ids) {
 }
 
 class Storage : public apptest::AppFixture {
-  protected:
+protected:
     void SetUp() override {
         start_engine(make_package(apptest::build_settings("State", "Iowa"), std::nullopt));
     }
@@ -40,7 +42,7 @@ class Storage : public apptest::AppFixture {
 
 TEST_F(Storage, RecordingAStatePrefetchesEachGameInOrderAndReplacesTheWholeRecord) {
     data::record_state(entry("Iowa", {"IA1", "101", "IA2"}), 2);
-    EXPECT_EQ(transfer_files(), (std::vector<std::string>{"IA1.rss", "101.rss", "IA2.rss"}));
+    ASSERT_EQ(transfer_files(), (std::vector<std::string>{"IA1.rss", "101.rss", "IA2.rss"}));
     EXPECT_EQ(transfers()[1].url,
               std::string(apptest::unreachable_server) + "/lottery/gamepage.php?gameId=101");
 
@@ -51,6 +53,7 @@ TEST_F(Storage, RecordingAStatePrefetchesEachGameInOrderAndReplacesTheWholeRecor
 
     data::record_state(entry("Empty", {}), 1);
     EXPECT_EQ(transfers().size(), 4u);
+    ASSERT_TRUE(saved_settings());
     EXPECT_EQ((*saved_settings())["menuInfo"], json::array());
 }
 
@@ -118,6 +121,9 @@ TEST_F(Storage, OpeningAMissingFeedWhoseDownloadFailsRaisesTheAlert) {
 TEST_F(Storage, AFailedRefreshShowsTheCachedFeedAgain) {
     std::string const cached = R"([{"date": "2016-03-05", "lastDrawNumbers": "1-2-3"}])";
     write_file(caches() / "IA1.rss", cached);
+    std::filesystem::last_write_time(caches() / "IA1.rss",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(30));
+    auto status = data::status_line("IA1.rss", platform::Directory::caches);
     int opened = 0, refreshed = 0;
     data::refresh_game_feed(
         "IA1", [&](data::GameFeed feed) { opened += int(feed.size()); }, [&] { ++refreshed; });
@@ -127,6 +133,7 @@ TEST_F(Storage, AFailedRefreshShowsTheCachedFeedAgain) {
     EXPECT_EQ(refreshed, 1);
     EXPECT_EQ(alerts(), json::array());
     EXPECT_EQ(data::read_game_feed("IA1").size(), 1u);
+    EXPECT_EQ(data::status_line("IA1.rss", platform::Directory::caches), status);
 }
 
 TEST_F(Storage, AFailedJackpotRequestAnswersNothing) {
@@ -171,6 +178,64 @@ class PackageServer : public apptest::AppFixture {};
 TEST_F(PackageServer, WithoutOverrideTheBuildSettingNamesTheServer) {
     start_engine(make_package(apptest::build_settings("State", "Iowa"), std::nullopt), "Android", "");
     EXPECT_EQ(data::catalogue_url(), "http://127.0.0.1:1/lottery/xmltojson.php");
+}
+
+} // namespace
+
+namespace {
+
+class StorageWithServer : public apptest::AppFixture {
+protected:
+    void SetUp() override {
+        auto data = m_server_data.path();
+        std::filesystem::create_directories(data / "feeds");
+        std::filesystem::create_directories(data / "jackpots" / "IA1");
+        write_file(data / "feeds" / "IA1.json",
+                   R"([{"date": "2016-03-05", "lastDrawNumbers": "1-2-3", "nextJackpot": "1000000"},
+                       {"date": "2016-03-02", "lastDrawNumbers": "4-5-6"}])");
+        write_file(data / "jackpots" / "IA1" / "2016-03-05.txt", "2500000");
+        m_server = std::make_unique<testing_support::ServerProcess>(
+            std::vector<std::string>{"--data", data.string()});
+        ASSERT_TRUE(m_server->started()) << m_server->log();
+        start_engine(make_package(apptest::build_settings("State", "Iowa"), std::nullopt), "Android",
+                     m_server->url());
+    }
+    testing_support::TempDir m_server_data;
+    std::unique_ptr<testing_support::ServerProcess> m_server;
+};
+
+TEST_F(StorageWithServer, OpeningAMissingFeedDownloadsItFirst) {
+    std::optional<data::GameFeed> opened;
+    data::open_game_feed("IA1", [&](data::GameFeed feed) { opened = std::move(feed); });
+    EXPECT_FALSE(opened);
+    settle();
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(opened->size(), 2u);
+    EXPECT_EQ((*opened)[0].nextJackpot, "1000000");
+    EXPECT_EQ((*opened)[1].lastDrawNumbers, "4-5-6");
+    EXPECT_TRUE(std::filesystem::exists(caches() / "IA1.rss"));
+}
+
+TEST_F(StorageWithServer, RefreshReplacesTheFeedFile) {
+    write_file(caches() / "IA1.rss", "[]");
+    std::size_t draws = 0;
+    data::refresh_game_feed("IA1", [&](data::GameFeed feed) { draws = feed.size(); });
+    settle();
+    EXPECT_EQ(draws, 2u);
+}
+
+TEST_F(StorageWithServer, TheJackpotAnswerIsHandedOnAndNotKept) {
+    std::optional<std::string> body;
+    data::request_jackpot("IA1", "2016-3-5", [&](std::string const& answer) { body = answer; });
+    settle();
+    EXPECT_EQ(body, "2500000");
+    EXPECT_EQ(ui::formatMoney(ui::tonumber(*body)), "$2.5 Million");
+    EXPECT_TRUE(std::filesystem::is_empty(caches()));
+
+    bool answered = false;
+    data::request_jackpot("IA1", "2016-3-6", [&](std::string const&) { answered = true; });
+    settle();
+    EXPECT_FALSE(answered);
 }
 
 } // namespace

@@ -8,12 +8,12 @@ namespace screens {
 
 // An empty page that stands in for a screen not built yet, so that routing to it can be seen.
 class PlaceholderScene : public platform::Scene {
-  public:
+public:
     void show(platform::SceneEvent const& event) override { m_params = event.params; }
     // The parameters of its last show.
     nlohmann::json const& params() const { return m_params; }
 
-  private:
+private:
     nlohmann::json m_params = nlohmann::json::object();
 };
 

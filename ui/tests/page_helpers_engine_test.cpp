@@ -2,12 +2,10 @@
 #include "app/tests/app_fixture.h"
 #include "ui/page_helpers.h"
 
-#include <regex>
-
 namespace {
 
 class EngineHelpers : public apptest::AppFixture {
-  protected:
+protected:
     void SetUp() override {
         start_engine(make_package(apptest::build_settings("State", "Iowa"), std::nullopt));
     }
@@ -40,16 +38,22 @@ TEST_F(EngineHelpers, PrintRListsTablesWithTheirIdentity) {
         nlohmann::json::parse(R"({"name": "Ohio", "games": [{"id": 101}], "jackpot": 1.5, "on": true})"));
     auto lines = lines_since(mark);
     ASSERT_EQ(lines.size(), 11u);
-    std::regex identity(R"(table: 0x[0-9a-f]+)");
-    std::smatch top, games;
-    ASSERT_TRUE(std::regex_search(lines[0], top, identity));
-    ASSERT_TRUE(std::regex_search(lines[2], games, identity));
-    EXPECT_NE(games.str(), top.str());
+    // The identity ends each head line, before " {".
+    auto identity = [](std::string const& line) {
+        auto start = line.find("table: 0x");
+        return start == std::string::npos || line.size() < start + 2
+                   ? std::string()
+                   : line.substr(start, line.size() - 2 - start);
+    };
+    auto top = identity(lines[0]), games = identity(lines[2]);
+    ASSERT_FALSE(top.empty());
+    ASSERT_FALSE(games.empty());
+    EXPECT_NE(games, top);
     auto spaces = [](int n) { return std::string(std::size_t(n), ' '); };
     // A nested head names the table being listed, not the nested one.
-    std::vector<std::string> expected{top.str() + " {",
-                                      "  [games] => " + top.str() + " {",
-                                      spaces(15) + "[1] => " + games.str() + " {",
+    std::vector<std::string> expected{top + " {",
+                                      "  [games] => " + top + " {",
+                                      spaces(15) + "[1] => " + games + " {",
                                       spaces(24) + "[id] => 101",
                                       spaces(22) + "}",
                                       spaces(13) + "}",

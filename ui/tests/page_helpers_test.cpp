@@ -48,7 +48,7 @@ TEST(ToNumber, ReadsWholeNumbersOnly) {
 }
 
 class LocalTime : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         setenv("TZ", "UTC", 1);
         tzset();
