@@ -4,6 +4,7 @@
 #include "platform/scene_manager.h"
 #include "platform/text.h"
 #include "screens/state_page/tests/page_fixture.h"
+#include "tests/support/server_process.h"
 
 #include <filesystem>
 #include <fstream>
@@ -35,6 +36,15 @@ protected:
     platform::Point on_first_row() {
         auto bounds = page()->list().row_group(1)->content_bounds();
         return {60, bounds.top + 20};
+    }
+    // Replaces the cached catalogue (nothing: removes it), then leaves the page and comes back to it.
+    void reopen_with(std::optional<std::string> const& cached) {
+        if (cached)
+            std::ofstream(caches() / "states.rss", std::ios::binary) << *cached;
+        else
+            std::filesystem::remove(caches() / "states.rss");
+        engine().scenes().go_to("feed", {.effect = "fade", .time_ms = 0});
+        engine().scenes().go_to("statePage", {.effect = "fade", .time_ms = 0});
     }
     void set_catalogue_time(std::time_t when) {
         std::filesystem::last_write_time(caches() / "states.rss",
@@ -100,18 +110,22 @@ TEST_F(StatePageTest, APullOfMoreThanSixtyRefreshesAtTheTopLimit) {
     }
 }
 
-TEST_F(StatePageTest, RefreshButtonActsOnThePressAndTurnsAFurther720Degrees) {
+TEST_F(StatePageTest, RefreshButtonActsOnThePressAndTurnsAFurther720DegreesEachTime) {
     start();
     auto& button = page()->refresh_button();
+    auto centre = button.content_bounds().center();
     int before = catalogue_downloads();
-    press(button, true);
+    touch(platform::TouchPhase::began, centre.x, centre.y);
     EXPECT_EQ(catalogue_downloads(), before + 1);
     run_for(500);
-    press(button);
-    EXPECT_EQ(catalogue_downloads(), before + 2);
+    touch(platform::TouchPhase::ended, centre.x, centre.y);
+    EXPECT_EQ(catalogue_downloads(), before + 1);
     float turned = button.rotation();
     EXPECT_GT(turned, 0);
     EXPECT_LT(turned, 720);
+
+    press(button);
+    EXPECT_EQ(catalogue_downloads(), before + 2);
     run_for(1100);
     EXPECT_FLOAT_EQ(button.rotation(), turned + 720);
 }
@@ -181,23 +195,48 @@ TEST_F(StatePageTest, HidingEmptiesTheListAndShowingRefillsItWithoutTheGamePages
 TEST_F(StatePageTest, WithoutAUsableCatalogueEntryThePageShowsItsBarAndAnEmptyList) {
     struct Case {
         char const* name;
-        std::optional<std::string> cached;
-        json settings;
+        std::optional<std::string> cached; // nothing: no file
+        long long stateNum;
     };
-    auto far_state = pagetest::ohio_settings();
-    far_state["stateNum"] = 7;
-    for (auto const& [name, cached, settings] :
-         {Case{"missing", std::nullopt, pagetest::ohio_settings()},
-          Case{"not json", std::string("<html>502</html>"), pagetest::ohio_settings()},
-          Case{"no entry", pagetest::catalogue().dump(), far_state}}) {
+    for (auto const& [name, cached, stateNum] :
+         {Case{"missing", std::nullopt, 2}, Case{"not json", std::string("<html>502</html>"), 2},
+          Case{"no entry", pagetest::catalogue().dump(), 7}}) {
         SCOPED_TRACE(name);
-        start({.settings = settings, .cached = cached});
+        auto settings = pagetest::ohio_settings();
+        settings["stateNum"] = stateNum;
+        start({.settings = settings});
+        reopen_with(cached);
         EXPECT_EQ(current_scene(), "statePage");
-        ASSERT_NE(page(), nullptr);
         EXPECT_TRUE(find_text("Ohio"));
         EXPECT_EQ(page()->list().num_rows(), 0);
+        EXPECT_EQ(page()->status_line().text().empty(), !cached.has_value());
         TearDown();
     }
+}
+
+// The sample server outlives the app, which closes its connections first.
+class StatePageServedTest : public StatePageTest {
+protected:
+    testing_support::ServerProcess m_server{
+        {"--data", (testing_support::build_dir() / "sample-data").string()}};
+};
+
+TEST_F(StatePageServedTest, ARefreshRecoversFromABrokenCatalogue) {
+    ASSERT_TRUE(m_server.started());
+    start({.settings = json{{"stateName", "California"},
+                            {"stateID", "CA"},
+                            {"stateNum", 2},
+                            {"menuInfo", json::array()}},
+           .server = m_server.url()});
+    reopen_with("{\"truncated\": ");
+    ASSERT_EQ(page()->list().num_rows(), 0);
+
+    press(page()->refresh_button());
+    settle();
+    std::ifstream served(testing_support::build_dir() / "sample-data" / "states.json");
+    auto states = json::parse(served, nullptr, false);
+    EXPECT_EQ(page()->list().num_rows(), int(states.at(1).at("game").size()));
+    EXPECT_TRUE(row_shows(1, states[1]["game"][0]["@attributes"]["game_name"]));
 }
 
 TEST_F(StatePageTest, AMissingGameListIsRebuiltFromTheEntryAndSaved) {
