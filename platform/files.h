@@ -42,8 +42,6 @@ class Files {
     // Sorted by name; empty when the directory cannot be read.
     std::vector<DirectoryEntry> list(Directory directory) const;
 
-    void log(std::string const& line) const { m_log(line); }
-
   private:
     std::filesystem::path m_resource, m_documents, m_caches;
     Logger m_log;

@@ -187,7 +187,7 @@ struct HttpClient::Impl {
                 CURL* easy = transfer->easy;
                 running.emplace(easy, std::move(transfer));
             } else {
-                log("GET " + transfer->url + " failed: could not start the transfer");
+                log("GET " + printable(transfer->url) + " failed: could not start the transfer");
                 finished.push_back(std::move(transfer));
             }
         }
@@ -261,7 +261,7 @@ struct HttpClient::Impl {
         transfer.file.reset();
         transfer.ok = failure.empty();
         if (!transfer.ok)
-            log("GET " + transfer.url + " failed: " + failure);
+            log("GET " + printable(transfer.url) + " failed: " + failure);
     }
 
     void complete(Transfer& transfer) {
@@ -273,9 +273,9 @@ struct HttpClient::Impl {
             if (transfer.on_request)
                 transfer.on_request(transfer.ok, transfer.ok ? std::move(transfer.body) : std::string());
         } catch (std::exception const& error) {
-            log("the completion of GET " + transfer.url + " threw: " + error.what());
+            log("the completion of GET " + printable(transfer.url) + " threw: " + error.what());
         } catch (...) {
-            log("the completion of GET " + transfer.url + " threw");
+            log("the completion of GET " + printable(transfer.url) + " threw");
         }
     }
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -41,6 +42,15 @@ std::string joined(Items const& items, char separator = '-') {
         text += item;
     }
     return text;
+}
+
+Items split(std::string const& text, char separator) {
+    Items pieces;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + 1)
+        pieces.push_back(text.substr(start, at - start));
+    pieces.push_back(text.substr(start));
+    return pieces;
 }
 
 std::string with_commas(long long number) {
@@ -794,21 +804,11 @@ std::optional<std::string> location_text(Game const& game, Draw const& draw, Ran
 }
 
 json catalogue_element(Game const& game, Draw const& latest) {
-    auto parts = [&] {
-        std::vector<std::string> result;
-        std::string text = latest.numbers;
-        for (std::size_t start = 0;;) {
-            auto comma = text.find(',', start);
-            result.push_back(text.substr(start, comma - start));
-            if (comma == std::string::npos)
-                return result;
-            start = comma + 1;
-        }
-    }();
+    Items parts = split(latest.numbers, ',');
     json element;
     element["@attributes"] = {{"game_id", game.id}, {"game_name", game.name}};
     element["lastdraw_date"] = us_date(latest.date);
-    std::vector<std::string> shown = {parts[0]};
+    Items shown = {parts[0]};
     std::optional<std::pair<std::string, std::string>> extra;
     for (std::size_t i = 1; i < parts.size(); ++i) {
         if (parts[i] == "extraInfo")
