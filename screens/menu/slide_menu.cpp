@@ -33,8 +33,6 @@ std::string icon_of(std::string const& id) {
 }
 
 void fade(std::shared_ptr<platform::DisplayObject> const& object, float alpha, double time_ms) {
-    if (!object)
-        return;
     platform::TransitionTarget target;
     target.alpha = alpha;
     platform::TransitionOptions options;
