@@ -83,7 +83,7 @@ SlideMenu::SlideMenu(SlideMenuHost host, data::Settings const& settings) : m_hos
     if (settings.stateNum)
         m_stateNum = *settings.stateNum;
 
-    float panel_height = m_host.listHeight + m_host.statusLine->height();
+    float panel_height = m_host.list_height + m_host.status_line->height();
     auto backing = platform::new_rect(m_host.layer.get(), content_width + m_width / 2,
                                       m_host.top + (panel_height + 5) / 2, m_width, panel_height + 5);
     backing->set_fill(context.firstColor);
@@ -123,7 +123,7 @@ void SlideMenu::draw_entry(size_t index) {
     auto const& context = app::myapp();
     auto& content = m_panel->content();
     MenuEntry const& entry = m_entries[index];
-    float y = m_host.statusLine->height() + entry_height * float(index);
+    float y = m_host.status_line->height() + entry_height * float(index);
 
     auto caption = platform::new_text(&content, {.text = entry.caption, .font_size = 14}, 25, y);
     caption->set_anchor(0, 0.5f);
@@ -159,7 +159,7 @@ void SlideMenu::open() {
     target.x = -m_width;
     platform::Engine::get().transitions().to(m_host.layer, target,
                                              {.time_ms = slide_ms, .on_complete = [this] { m_open = true; }});
-    fade(m_host.statusLine, 0, slide_ms);
+    fade(m_host.status_line, 0, slide_ms);
     fade(m_host.cover, 1, slide_ms);
 }
 
@@ -174,7 +174,7 @@ void SlideMenu::close(double time_ms, std::function<void()> then) {
                                    if (then)
                                        then();
                                }});
-    fade(m_host.statusLine, 1, 100);
+    fade(m_host.status_line, 1, 100);
     fade(m_host.cover, 0, slide_ms);
 }
 

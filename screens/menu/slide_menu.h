@@ -20,11 +20,11 @@ struct SlideMenuHost {
     // The layer that holds the page's list; the menu adds its panel and shadow and slides the whole layer.
     std::shared_ptr<platform::Group> layer;
     // The status line under the bar and the white cover that hides it while the menu is open.
-    std::shared_ptr<platform::Text> statusLine;
+    std::shared_ptr<platform::Text> status_line;
     std::shared_ptr<platform::Rect> cover;
     // The bar's lower edge, where the panel begins, and the height of the page's list.
     float top = 0;
-    float listHeight = 0;
+    float list_height = 0;
     // What a page change from the menu does with the hidden scenes.
     app::HiddenScenes hidden = app::HiddenScenes::remove;
 };
