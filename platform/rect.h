@@ -3,6 +3,7 @@
 #include "platform/display_object.h"
 
 #include <optional>
+#include <string>
 
 namespace platform {
 
@@ -19,6 +20,10 @@ public:
     // Fills the rectangle with an image of the package (stretched).
     void set_fill_image(std::string asset);
     Color fill() const { return m_fill; }
+    // The gradient's bottom colour (fill() is its top), when the fill is a gradient.
+    std::optional<Color> const& fill_gradient_bottom() const { return m_gradient_bottom; }
+    // Empty unless the fill is an image.
+    std::string const& fill_image() const { return m_fill_image; }
 
     void set_stroke(Color color, float width) { m_stroke = color, m_stroke_width = width; }
 
