@@ -29,7 +29,7 @@ json game(std::string id, std::string name, std::string numbers, std::optional<s
     return element;
 }
 
-json build_settings(std::string const& appType) {
+json build_settings(std::string const& appType, bool interstitials) {
     auto row = [](std::string id, std::string first, std::string second) {
         return json{{"iosID", id},          {"firstColor", first}, {"secondColor", second},
                     {"bannerAndroid", "b"}, {"intAndroid", "i"},   {"bannerIOS", "b"},
@@ -39,6 +39,7 @@ json build_settings(std::string const& appType) {
         {"appType", appType},
         {"State", "Ohio"},
         {"serverURL", unreachable_server},
+        {"ads", {{"neverFill", !interstitials}}},
         {"stateProfile", {{"Default", row("100", "blue", "darkBlue")}, {"Ohio", row("300", "red", "blue")}}}};
 }
 
@@ -123,7 +124,8 @@ void PageTest::TearDown() {
 }
 
 void PageTest::start(Launch const& setup) {
-    write(m_package.path() / "build-settings.json", build_settings(setup.appType).dump());
+    write(m_package.path() / "build-settings.json",
+          build_settings(setup.appType, setup.interstitials).dump());
     write(m_package.path() / "states.rss", catalogue().dump());
     m_headless = std::make_unique<testing_support::HeadlessEngine>([&](platform::EngineOptions& options) {
         options.package_dir = m_package.path();

@@ -33,6 +33,8 @@ struct Launch {
     // The cached "states.rss"; nothing for none.
     std::optional<std::string> cached = catalogue().dump();
     std::string server = unreachable_server;
+    // Otherwise the advertising stand-in never fills an interstitial, so every page change is immediate.
+    bool interstitials = false;
 };
 
 // Stands in for the game page: keeps its parameters, removes the other twin and the state page when

@@ -1,4 +1,5 @@
 #include "app/context.h"
+#include "platform/ads.h"
 #include "platform/line.h"
 #include "platform/rect.h"
 #include "platform/scene_manager.h"
@@ -264,6 +265,28 @@ TEST_F(StatePageTest, TheOverviewEntryBuildsThePageAfresh) {
     ASSERT_NE(page(), nullptr);
     EXPECT_FALSE(page()->menu().is_open());
     EXPECT_EQ(page()->list().num_rows(), 3);
+}
+
+TEST_F(StatePageTest, TheOverviewEntryBuildsThePageAfreshAlsoAfterAnInterstitial) {
+    start({.interstitials = true});
+    run_for(600); // the first interstitial has loaded
+    for (int pageLoads : {1, 2}) {
+        SCOPED_TRACE(pageLoads);
+        std::weak_ptr<platform::Group> old_view = page()->view_ptr();
+        press(menu_button());
+        run_for(250);
+        tap(*find_text("Ohio Overview"));
+        run_for(300);
+        EXPECT_EQ(app::myapp().pageLoads, pageLoads);
+        EXPECT_TRUE(old_view.expired());
+        if (pageLoads == 2) {
+            ASSERT_TRUE(engine().ads().interstitial_visible());
+            EXPECT_EQ(current_scene(), "");
+            engine().ads().close_interstitial();
+        }
+        ASSERT_EQ(current_scene(), "statePage");
+        EXPECT_EQ(page()->list().num_rows(), 3);
+    }
 }
 
 } // namespace
