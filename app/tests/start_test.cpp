@@ -6,6 +6,7 @@
 #include "platform/image.h"
 #include "platform/scene_manager.h"
 #include "platform/theme.h"
+#include "screens/chooser/chooser.h"
 #include "screens/placeholders/placeholder_scene.h"
 #include "tests/support/server_process.h"
 
@@ -62,9 +63,9 @@ TEST_F(StartUp, CachedCatalogueWithoutSettingsOpensTheChooserOnThePackagedCatalo
     app::start();
     settle();
     ASSERT_EQ(scenes().current_scene_name(), "feed");
-    auto const* chooser = dynamic_cast<screens::PlaceholderScene const*>(scenes().current_scene());
+    auto const* chooser = dynamic_cast<screens::Chooser const*>(scenes().current_scene());
     ASSERT_NE(chooser, nullptr);
-    EXPECT_EQ(chooser->params(), json({{"feedName", "states.rss"}}));
+    EXPECT_EQ(chooser->list()->num_rows(), 1);
 }
 
 TEST_F(StartUp, FirstStartWithoutCatalogueShowsOnlyTheIndicatorThenTheAlertWhenTheDownloadFails) {

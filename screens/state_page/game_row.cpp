@@ -31,14 +31,18 @@ Color const secondary = platform::grey(0.375f);
 Color const red_rank = {0.843f, 0.322f, 0.255f};
 Color const red_rank_shadow = {0.714f, 0.271f, 0.239f};
 
+Color color_of(double r, double g, double b) {
+    return {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b)};
+}
+
 Color first_color() {
     auto const& context = app::myapp();
-    return {context.firstR, context.firstG, context.firstB};
+    return color_of(context.firstR, context.firstG, context.firstB);
 }
 
 Color second_color() {
     auto const& context = app::myapp();
-    return {context.secondR, context.secondG, context.secondB};
+    return color_of(context.secondR, context.secondG, context.secondB);
 }
 
 std::shared_ptr<Text> add_text(Group* parent, std::string text, std::string font, float size, Color fill,

@@ -8,6 +8,7 @@
 #include "platform/scene_manager.h"
 #include "platform/timers.h"
 #include "screens/state_page/game_row.h"
+#include "ui/page_setup.h"
 #include "ui/widget_extras.h"
 
 namespace screens {
@@ -26,12 +27,7 @@ void StatePage::create(platform::SceneEvent const&) {
     float width = engine.content_width(), height = engine.content_height();
     platform::Group* view = this->view();
 
-    // Page changes are cuts: both pages stay opaque and the one left is hidden at the end.
-    auto& fade = engine.scenes().effect("fade");
-    fade.from = {};
-    fade.to = {};
-    fade.hide_on_out = true;
-
+    ui::turn_fade_into_cut();
     m_settings = data::load_settings().value_or(data::Settings{});
 
     platform::new_rect(view, width / 2, height / 2, width, height)->set_fill(platform::grey(0.95f));

@@ -20,7 +20,7 @@ json read_json(std::filesystem::path const& path) {
 }
 
 // The real binary, headless, on the single-state package, against the real sample server.
-TEST(FirstStart, EndsOnTheStatePageWithSettingsSavedAndEachGamePrefetchedInOrder) {
+TEST(FirstStart, EndsOnTheStatePageWithSettingsSavedAndEachGamePrefetchedOnce) {
     testing_support::ServerProcess server({"--data", (build_dir() / "sample-data").string()});
     ASSERT_TRUE(server.started()) << server.log();
     testing_support::TempDir run;
@@ -51,11 +51,16 @@ TEST(FirstStart, EndsOnTheStatePageWithSettingsSavedAndEachGamePrefetchedInOrder
     ASSERT_TRUE(games.is_array());
     ASSERT_FALSE(games.empty());
 
-    // The context's catalogue download comes first, then one feed download per game in list order; the
-    // state page's rows fetch their feeds again each time they are drawn.
+    // Before the routing's own catalogue download (no catalogue was cached): the context's catalogue
+    // download, then exactly one feed download per game, in list order.
     auto const& transfers = state["transfers"];
-    ASSERT_GT(transfers.size(), games.size());
+    ASSERT_TRUE(transfers.is_array());
+    std::size_t routing = 1;
+    while (routing < transfers.size() && transfers[routing]["file"] != "states.rss")
+        ++routing;
+    ASSERT_LT(routing, transfers.size()) << transfers.dump();
     EXPECT_EQ(transfers[0]["file"], "states.rss");
+    ASSERT_EQ(routing, games.size() + 1) << transfers.dump();
     for (std::size_t i = 0; i < games.size(); ++i) {
         std::string id = games[i]["gameId"];
         auto const& transfer = transfers[i + 1];

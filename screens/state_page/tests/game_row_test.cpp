@@ -6,6 +6,7 @@
 #include "data/draw_numbers.h"
 #include "data/endpoints.h"
 #include "platform/display.h"
+#include "tests/support/server_process.h"
 
 #include <fstream>
 #include <sstream>
@@ -68,15 +69,17 @@ protected:
         auto built = testing_support::build_dir() / "packages" / "state";
         for (char const* dir : {"fonts", "images"})
             std::filesystem::create_directory_symlink(built / dir, package / dir);
-        start_engine(package);
+        start_engine(package, "Android", server());
         write_file(caches() / "states.rss", "[]");
         app::start();
         settle();
         m_layer = platform::new_group(&engine().stage());
     }
 
-    std::shared_ptr<Group> draw(data::Game const& game, float width = 320) {
-        auto row = platform::new_group(m_layer.get());
+    virtual std::string server() const { return apptest::unreachable_server; }
+
+    std::shared_ptr<Group> draw(data::Game const& game, float width = 320, bool on_stage = true) {
+        auto row = platform::new_group(on_stage ? m_layer.get() : nullptr);
         screens::draw_game_row(row, game, width, screens::game_row_height(game));
         return row;
     }
@@ -109,8 +112,14 @@ protected:
         return nullptr;
     }
 
-    Color first() const { return {app::myapp().firstR, app::myapp().firstG, app::myapp().firstB}; }
-    Color second() const { return {app::myapp().secondR, app::myapp().secondG, app::myapp().secondB}; }
+    // The context's channels as the display tree holds them.
+    static Color color_of(double r, double g, double b) {
+        return {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b)};
+    }
+    Color first() const { return color_of(app::myapp().firstR, app::myapp().firstG, app::myapp().firstB); }
+    Color second() const {
+        return color_of(app::myapp().secondR, app::myapp().secondG, app::myapp().secondB);
+    }
 
     std::shared_ptr<Group> m_layer;
 };
@@ -525,6 +534,104 @@ TEST_F(GameRows, AFailedJackpotRequestShowsNothing) {
     settle();
     EXPECT_EQ(row->num_children(), children);
     EXPECT_EQ(text_of(shown(*row), "0"), nullptr);
+}
+
+// A data server that knows the jackpots of three games on 5 March 2016.
+class JackpotRows : public GameRows {
+protected:
+    static void SetUpTestSuite() {
+        s_data = std::make_unique<testing_support::TempDir>();
+        auto write = [](std::filesystem::path const& relative, std::string const& content) {
+            auto path = s_data->path() / relative;
+            std::filesystem::create_directories(path.parent_path());
+            std::ofstream(path, std::ios::binary) << content;
+        };
+        write("states.json", "[]");
+        write("jackpots/IA7/2016-03-05.txt", "1500000");
+        write("jackpots/CA3/2016-03-05.txt", "250000");
+        write("jackpots/IAX/2016-03-05.txt", "not announced");
+        s_server = std::make_unique<testing_support::ServerProcess>(
+            std::vector<std::string>{"--data", s_data->path().string()});
+    }
+    static void TearDownTestSuite() {
+        s_server.reset();
+        s_data.reset();
+    }
+    void SetUp() override {
+        ASSERT_TRUE(s_server->started()) << s_server->log();
+        GameRows::SetUp();
+    }
+    std::string server() const override { return s_server->url(); }
+
+    inline static std::unique_ptr<testing_support::TempDir> s_data;
+    inline static std::unique_ptr<testing_support::ServerProcess> s_server;
+};
+
+TEST_F(JackpotRows, AnswerShowsBesideItsIconUnderTheDate) {
+    struct Case {
+        std::string id, numbers;
+        char const* amount; // nothing for a game the server has no jackpot for
+        bool below_lines;   // "CA3" with a second part: under its text lines
+    } const cases[] = {
+        {"IA7", "1-2-3", "$1.5 Million", false},
+        {"IAX", "1-2-3", "0", false},
+        {"CA3", "Gold Horse-Lucky Star,Race Time: 1:41.2", "$250,000", true},
+        {"CA3", "Gold Horse-Lucky Star", "$250,000", false},
+        {"IA8", "1-2-3", nullptr, false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.id + " " + c.numbers);
+        auto row = draw(game_of(c.id, c.numbers));
+        auto before = shown(*row);
+        settle();
+        auto after = shown(*row);
+        if (!c.amount) {
+            EXPECT_EQ(after.texts.size(), before.texts.size());
+            EXPECT_EQ(after.images.size(), before.images.size());
+            continue;
+        }
+        ASSERT_EQ(after.texts.size(), before.texts.size() + 1);
+        ASSERT_EQ(after.images.size(), before.images.size() + 1);
+        auto const* amount = after.texts.back();
+        EXPECT_EQ(amount->text(), c.amount);
+        EXPECT_EQ(amount->font(), app::myapp().font);
+        EXPECT_EQ(amount->font_size(), 28);
+        EXPECT_EQ(amount->fill_color(), second());
+        ASSERT_TRUE(amount->emboss());
+        EXPECT_EQ(amount->emboss()->highlight, platform::white());
+        EXPECT_EQ(amount->emboss()->shadow, platform::grey(0.3f));
+        float y = 45 + 30;
+        if (c.below_lines)
+            for (auto const* text : before.texts)
+                if (text->font() == app::myapp().font && text->font_size() == 18)
+                    y += text->height();
+        y += c.below_lines ? 5 : 0;
+        auto at = center(*row, *amount);
+        EXPECT_NEAR(at.x, 172, 0.01);
+        EXPECT_NEAR(at.y, y, 0.01);
+        auto const* icon = after.images.back();
+        EXPECT_EQ(icon->asset(), "images/jackpotIcon.png");
+        EXPECT_FLOAT_EQ(icon->height(), amount->height());
+        EXPECT_FLOAT_EQ(icon->width(), amount->height());
+        auto icon_at = center(*row, *icon);
+        EXPECT_NEAR(icon_at.x, 160 - amount->width() / 2, 0.01);
+        EXPECT_NEAR(icon_at.y, y, 0.01);
+    }
+}
+
+TEST_F(JackpotRows, ALateAnswerForARowThatHasGoneChangesNothing) {
+    auto game = game_of("IA7", "1-2-3");
+    auto removed = draw(game);
+    auto removed_children = removed->num_children();
+    removed->remove_self();
+    draw(game, 320, false); // its only holder lets go at once
+    auto kept = draw(game);
+    auto kept_children = kept->num_children();
+    settle();
+    EXPECT_EQ(removed->num_children(), removed_children);
+    EXPECT_EQ(text_of(shown(*removed), "$1.5 Million"), nullptr);
+    EXPECT_EQ(kept->num_children(), kept_children + 2);
+    EXPECT_NE(text_of(shown(*kept), "$1.5 Million"), nullptr);
 }
 
 } // namespace

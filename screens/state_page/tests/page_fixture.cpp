@@ -138,6 +138,7 @@ void PageTest::start(Launch const& setup) {
     if (setup.settings)
         write(documents() / "settings.json", setup.settings->dump());
     app::start();
+    engine().scenes().register_scene("feed", [] { return std::make_unique<screens::PlaceholderScene>(); });
     for (char const* name : {"gamePage", "gamePage2"})
         engine().scenes().register_scene(name, [] { return std::make_unique<GamePageStandIn>(); });
     settle();

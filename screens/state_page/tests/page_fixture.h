@@ -53,7 +53,7 @@ private:
 };
 
 // The app started headless over a package and data folders of its own, on the state page when settings are
-// saved; "gamePage" and "gamePage2" are stand-ins.
+// saved; the chooser "feed" is a placeholder, "gamePage" and "gamePage2" are stand-ins.
 class PageTest : public testing::Test {
 protected:
     void TearDown() override;

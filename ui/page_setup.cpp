@@ -1,0 +1,16 @@
+#include "ui/page_setup.h"
+
+#include "platform/engine.h"
+#include "platform/scene_manager.h"
+
+namespace ui {
+
+void turn_fade_into_cut() {
+    auto& fade = platform::Engine::get().scenes().effect("fade");
+    fade.from = {};
+    fade.to = {};
+    fade.concurrent = false;
+    fade.hide_on_out = true;
+}
+
+} // namespace ui
