@@ -1,0 +1,172 @@
+#include "app/context.h"
+#include "platform/dialogs.h"
+#include "platform/scene_manager.h"
+#include "screens/state_page/tests/page_fixture.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+using nlohmann::json;
+using pagetest::PageTest;
+
+class SlideMenuTest : public PageTest {
+protected:
+    screens::SlideMenu& menu() {
+        if (auto* game = dynamic_cast<pagetest::GamePageStandIn*>(engine().scenes().current_scene()))
+            return game->menu();
+        return page()->menu();
+    }
+    platform::Group& layer() { return *menu().panel().parent(); }
+    std::vector<std::string> captions() {
+        std::vector<std::string> result;
+        for (auto const& entry : menu().entries())
+            result.push_back(entry.caption);
+        return result;
+    }
+    void open_menu() {
+        press(menu_button());
+        run_for(250);
+        ASSERT_TRUE(menu().is_open());
+    }
+    void choose(std::string const& caption) {
+        auto entry = find_text(caption);
+        ASSERT_TRUE(entry) << caption;
+        tap(*entry);
+    }
+};
+
+TEST_F(SlideMenuTest, EntriesOfBothEditionsFollowTheSavedGameList) {
+    struct Case {
+        char const* appType;
+        std::vector<std::string> captions;
+    };
+    for (auto const& [appType, expected] :
+         {Case{"State", {"Ohio Overview", "Rolling Cash 5", "Classic Lotto", "Pick 3", "Rate This App"}},
+          Case{"All",
+               {"Change Location", "Ohio Overview", "Rolling Cash 5", "Classic Lotto", "Pick 3",
+                "Rate This App"}}}) {
+        SCOPED_TRACE(appType);
+        start({.appType = appType});
+        EXPECT_EQ(captions(), expected);
+        EXPECT_EQ(menu().entries().back().id, "rate");
+        EXPECT_EQ(menu().entries()[expected.size() - 5].id, "states");
+        // Each caption 40 below the last, the first at the status line's height under the panel's top.
+        float panel_top = menu().panel().content_bounds().top;
+        float first = panel_top + page()->status_line().height();
+        for (size_t i = 0; i < expected.size(); ++i) {
+            auto text = find_text(expected[i]);
+            ASSERT_TRUE(text) << expected[i];
+            EXPECT_NEAR(text->center().y, first + 40 * float(i), 0.01) << expected[i];
+            EXPECT_NEAR(text->left, 320 + 25, 0.01) << expected[i];
+        }
+        TearDown();
+    }
+}
+
+TEST_F(SlideMenuTest, PanelWidthIsTwoThirdsOfTheContentAtMost250AndItWaitsBeyondTheRightEdge) {
+    struct Case {
+        float content_width, panel_width;
+    };
+    for (auto [content_width, panel_width] : {Case{320, 208}, Case{500, 250}}) {
+        SCOPED_TRACE(content_width);
+        start({.content_width = content_width});
+        auto bounds = menu().panel().content_bounds();
+        EXPECT_FLOAT_EQ(menu().width(), panel_width);
+        EXPECT_FLOAT_EQ(bounds.left, content_width);
+        EXPECT_FLOAT_EQ(bounds.width(), panel_width);
+        EXPECT_FLOAT_EQ(bounds.top, engine().status_bar_height() + 50);
+        EXPECT_FLOAT_EQ(bounds.bottom, engine().content_height());
+        open_menu();
+        EXPECT_FLOAT_EQ(layer().x(), -panel_width);
+        EXPECT_FLOAT_EQ(menu().panel().content_bounds().right, content_width);
+        TearDown();
+    }
+}
+
+TEST_F(SlideMenuTest, OpeningAndClosingFadeTheStatusLineAndTheCoverAndShowTheShadowWhileOpen) {
+    start();
+    auto& status = page()->status_line();
+    open_menu();
+    EXPECT_FLOAT_EQ(status.alpha(), 0);
+
+    press(menu_button());
+    run_for(100);
+    EXPECT_TRUE(menu().is_open()); // until the slide ends
+    run_for(150);
+    EXPECT_FALSE(menu().is_open());
+    EXPECT_FLOAT_EQ(layer().x(), 0);
+    EXPECT_FLOAT_EQ(status.alpha(), 1);
+}
+
+TEST_F(SlideMenuTest, TwoQuickPressesLeaveTheMenuOpen) {
+    start();
+    press(menu_button());
+    run_for(100);
+    press(menu_button());
+    run_for(300);
+    EXPECT_TRUE(menu().is_open());
+    EXPECT_FLOAT_EQ(layer().x(), -208);
+}
+
+TEST_F(SlideMenuTest, RateThisAppClosesTheMenuShowsTheRatingPopupAndTheNextPressOpens) {
+    start();
+    open_menu();
+    choose("Rate This App");
+    run_for(200);
+    EXPECT_TRUE(engine().dialogs().alerts_json().empty());
+    run_for(100);
+    EXPECT_FALSE(menu().is_open());
+    EXPECT_EQ(current_scene(), "statePage");
+    ASSERT_EQ(engine().dialogs().alerts_json().size(), 1u);
+    choose("Rate Now");
+    auto const& log = engine().log();
+    EXPECT_NE(std::find(log.begin(), log.end(), "rating: opening store google for app id 300"), log.end());
+
+    open_menu();
+    EXPECT_FLOAT_EQ(layer().x(), -208);
+}
+
+TEST_F(SlideMenuTest, ChangeLocationDeletesTheSettingsAndOpensTheChooser) {
+    start({.appType = "All"});
+    open_menu();
+    choose("Change Location");
+    run_for(300);
+    EXPECT_FALSE(std::filesystem::exists(documents() / "settings.json"));
+    EXPECT_EQ(current_scene(), "feed");
+    EXPECT_EQ(current_params(), json({{"feedName", "states.rss"}}));
+}
+
+TEST_F(SlideMenuTest, AGameOpensGamePageFromTheStatePageAndTheOtherTwinFromAGamePage) {
+    start();
+    json params = {{"gameID", "OH1"}, {"gameName", "Classic Lotto"}, {"stateNum", 2}};
+    for (char const* expected : {"gamePage", "gamePage2", "gamePage"}) {
+        SCOPED_TRACE(expected);
+        open_menu();
+        choose("Classic Lotto");
+        run_for(200);
+        EXPECT_NE(current_scene(), expected); // the change waits for the end of the closing slide
+        run_for(100);
+        EXPECT_EQ(current_scene(), expected);
+        EXPECT_EQ(current_params(), params);
+        EXPECT_EQ(app::myapp().currentScene, expected);
+        EXPECT_EQ(app::myapp().sceneOptions.params, params);
+        EXPECT_FALSE(menu().is_open());
+    }
+}
+
+TEST_F(SlideMenuTest, TheOverviewFromAGamePageOpensTheStatePage) {
+    start();
+    open_menu();
+    choose("Pick 3");
+    run_for(300);
+    ASSERT_EQ(current_scene(), "gamePage");
+    open_menu();
+    choose("Ohio Overview");
+    run_for(300);
+    EXPECT_EQ(current_scene(), "statePage");
+    EXPECT_EQ(page()->list().num_rows(), 3);
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "data/catalogue.h"
+#include "data/settings.h"
+#include "platform/button.h"
+#include "platform/group.h"
+#include "platform/rect.h"
+#include "platform/scene.h"
+#include "platform/subscription.h"
+#include "platform/table_view.h"
+#include "platform/text.h"
+#include "platform/transitions.h"
+#include "screens/menu/slide_menu.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace screens {
+
+// The home screen, scene "statePage": one row per game of the saved state, listed from the cached
+// catalogue, with the game menu beside the list.
+class StatePage : public platform::Scene {
+public:
+    void create(platform::SceneEvent const& event) override;
+    void show(platform::SceneEvent const& event) override;
+    void hide(platform::SceneEvent const& event) override;
+    void destroy(platform::SceneEvent const& event) override;
+
+    // Rebuilds the list from the named catalogue file of the caches directory.
+    void displayFeed(std::string const& feedName);
+    // Downloads the catalogue again and lists it once the download has ended, either way.
+    void refresh();
+
+    platform::TableView& list() { return *m_list; }
+    SlideMenu& menu() { return *m_menu; }
+    platform::Text& status_line() { return *m_status_line; }
+    platform::Button& refresh_button() { return *m_refresh_button; }
+
+private:
+    void on_row_touch(platform::RowTouchEvent const& event);
+    void on_scroll(platform::ScrollEvent const& event);
+    void turn_refresh_button();
+    // Whether the page's view still stands (completions arrive after it may have gone).
+    static bool alive(std::weak_ptr<platform::Group> const& view);
+
+    data::Settings m_settings;
+    // The games of the rows, by position.
+    std::vector<data::Game> m_games;
+
+    std::shared_ptr<platform::Button> m_refresh_button;
+    platform::TransitionId m_refresh_turn = 0;
+    std::shared_ptr<platform::Text> m_status_line;
+    std::shared_ptr<platform::TableView> m_list;
+    std::unique_ptr<SlideMenu> m_menu;
+
+    // The pull-down: where the list stood when the touch began, and whether it has been pulled far enough.
+    float m_pull_start = 0;
+    bool m_pull_armed = false;
+
+    platform::Subscription m_reload_watch;
+};
+
+} // namespace screens

@@ -1,0 +1,235 @@
+#include "screens/state_page/tests/page_fixture.h"
+
+#include "app/context.h"
+#include "app/print.h"
+#include "app/start.h"
+#include "platform/display.h"
+#include "platform/http_client.h"
+#include "platform/scene_manager.h"
+#include "screens/placeholders/placeholder_scene.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+
+namespace pagetest {
+
+using nlohmann::json;
+
+namespace {
+
+json game(std::string id, std::string name, std::string numbers, std::optional<std::string> jackpot = {}) {
+    json element = {{"@attributes", {{"game_id", id}, {"game_name", name}}},
+                    {"lastdraw_date", "3/4/2016"},
+                    {"lastdraw_numbers", numbers},
+                    {"nextdraw_date", "3/7/2016"}};
+    if (jackpot)
+        element["jackpot"] = *jackpot;
+    return element;
+}
+
+json build_settings(std::string const& appType, bool interstitials) {
+    auto row = [](std::string id, std::string first, std::string second) {
+        return json{{"iosID", id},          {"firstColor", first}, {"secondColor", second},
+                    {"bannerAndroid", "b"}, {"intAndroid", "i"},   {"bannerIOS", "b"},
+                    {"intIOS", "i"}};
+    };
+    return {
+        {"appType", appType},
+        {"State", "Ohio"},
+        {"serverURL", unreachable_server},
+        {"ads", {{"neverFill", !interstitials}}},
+        {"stateProfile", {{"Default", row("100", "blue", "darkBlue")}, {"Ohio", row("300", "red", "blue")}}}};
+}
+
+void write(std::filesystem::path const& path, std::string const& content) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+void find_text(json const& node, std::string const& text, std::optional<platform::Bounds>& found) {
+    if (!node.is_object() || !node.value("visible", true) || node.value("alpha", 1.0) <= 0)
+        return;
+    if (node.value("type", "") == "text" && node.value("text", "") == text) {
+        auto const& b = node["bounds"];
+        found = platform::Bounds{b[0], b[1], b[2], b[3]};
+    }
+    if (node.contains("children"))
+        for (auto const& child : node["children"])
+            find_text(child, text, found);
+}
+
+} // namespace
+
+void GamePageStandIn::create(platform::SceneEvent const&) {
+    auto& engine = platform::Engine::get();
+    float width = engine.content_width(), height = engine.content_height();
+    float bar_bottom = engine.status_bar_height() + 50;
+    auto status = platform::new_text(view(), {.text = "status", .font_size = 12}, width / 2, bar_bottom);
+    status->set_anchor(0.5f, 0);
+    float top = bar_bottom + status->height();
+    auto cover =
+        platform::new_rect(view(), width / 2, bar_bottom + status->height() / 2, width, status->height());
+    cover->set_alpha(0);
+    auto layer = platform::new_group(view());
+    platform::ButtonOptions options;
+    options.id = "menu";
+    options.width = 36;
+    options.height = 32;
+    auto button = std::make_shared<platform::Button>(options);
+    button->set_position(width - 33, bar_bottom - 25);
+    button->on_event = [this](platform::ButtonEvent const& event) {
+        if (event.phase == "began")
+            m_menu->toggle();
+    };
+    view()->insert(button);
+    m_menu = std::make_unique<screens::SlideMenu>(
+        screens::SlideMenuHost{layer, status, cover, bar_bottom, height - top, app::HiddenScenes::recycle},
+        data::load_settings().value_or(data::Settings{}));
+}
+
+void GamePageStandIn::show(platform::SceneEvent const& event) {
+    auto& scenes = platform::Engine::get().scenes();
+    scenes.remove_scene(name() == "gamePage" ? "gamePage2" : "gamePage");
+    scenes.remove_scene("statePage");
+    m_params = event.params;
+}
+
+json catalogue() {
+    return json::array({
+        {{"@attributes", {{"stateprov_name", "Iowa"}, {"stateprov_id", "IA"}}},
+         {"game", {game("IA1", "Pick 3", "1-2-3")}}},
+        {{"@attributes", {{"stateprov_name", "Ohio"}, {"stateprov_id", "OH"}}},
+         {"game",
+          {game("OH1", "Classic Lotto", "04-11-19-28-33-41", "2500000"), game("OH2", "Pick 3", "5-0-9"),
+           game("OH3", "Rolling Cash 5", "02-13-20-27-35")}}},
+    });
+}
+
+json ohio_settings() {
+    return {{"stateName", "Ohio"},
+            {"stateID", "OH"},
+            {"stateNum", 2},
+            {"menuInfo",
+             {{{"gameId", "OH3"}, {"gamename", "Rolling Cash 5"}},
+              {{"gameId", "OH1"}, {"gamename", "Classic Lotto"}},
+              {{"gameId", "OH2"}, {"gamename", "Pick 3"}}}}};
+}
+
+void PageTest::TearDown() {
+    app::drop_myapp();
+    app::install_print_gate(true);
+    m_headless.reset();
+}
+
+void PageTest::start(Launch const& setup) {
+    write(m_package.path() / "build-settings.json",
+          build_settings(setup.appType, setup.interstitials).dump());
+    write(m_package.path() / "states.rss", catalogue().dump());
+    m_headless = std::make_unique<testing_support::HeadlessEngine>([&](platform::EngineOptions& options) {
+        options.package_dir = m_package.path();
+        options.content_width = setup.content_width;
+        options.server_override = setup.server;
+        options.clock_epoch = 1457212000; // 5 March 2016
+    });
+    if (setup.cached)
+        write(caches() / "states.rss", *setup.cached);
+    if (setup.settings)
+        write(documents() / "settings.json", setup.settings->dump());
+    app::start();
+    engine().scenes().register_scene("feed", [] { return std::make_unique<screens::PlaceholderScene>(); });
+    for (char const* name : {"gamePage", "gamePage2"})
+        engine().scenes().register_scene(name, [] { return std::make_unique<GamePageStandIn>(); });
+    settle();
+}
+
+screens::StatePage* PageTest::page() {
+    return dynamic_cast<screens::StatePage*>(engine().scenes().find("statePage"));
+}
+
+std::string PageTest::current_scene() {
+    return engine().scenes().current_scene_name();
+}
+
+json PageTest::current_params() {
+    auto* scene = engine().scenes().current_scene();
+    if (auto const* game = dynamic_cast<GamePageStandIn const*>(scene))
+        return game->params();
+    auto const* placeholder = dynamic_cast<screens::PlaceholderScene const*>(scene);
+    return placeholder ? placeholder->params() : json();
+}
+
+void PageTest::frames(int count) {
+    for (int i = 0; i < count; ++i)
+        engine().run_frame();
+}
+
+void PageTest::run_for(double ms) {
+    frames(int(std::ceil(ms * 60 / 1000)));
+}
+
+void PageTest::settle() {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+        engine().run_frame();
+    } while (engine().busy() && std::chrono::steady_clock::now() < deadline);
+    ASSERT_FALSE(engine().busy()) << "still busy after 10 s";
+}
+
+void PageTest::touch(platform::TouchPhase phase, float x, float y) {
+    engine().inject_touch(phase, x, y);
+    frames();
+}
+
+void PageTest::tap(float x, float y) {
+    touch(platform::TouchPhase::began, x, y);
+    touch(platform::TouchPhase::ended, x, y);
+}
+
+void PageTest::drag(float x, float y, float dy) {
+    touch(platform::TouchPhase::began, x, y);
+    int steps = std::max(1, int(std::ceil(std::abs(dy) / 10)));
+    for (int i = 1; i <= steps; ++i)
+        touch(platform::TouchPhase::moved, x, y + dy * float(i) / float(steps));
+    run_for(200);
+    touch(platform::TouchPhase::ended, x, y + dy);
+}
+
+void PageTest::press(platform::Button& button, bool hold) {
+    auto centre = button.content_bounds().center();
+    touch(platform::TouchPhase::began, centre.x, centre.y);
+    if (!hold)
+        touch(platform::TouchPhase::ended, centre.x, centre.y);
+}
+
+platform::Button& PageTest::menu_button() {
+    auto* button = find_button(*engine().scenes().current_scene()->view(), "menu");
+    if (!button)
+        throw std::runtime_error("no menu button on the current page");
+    return *button;
+}
+
+std::optional<platform::Bounds> PageTest::find_text(std::string const& text) {
+    std::optional<platform::Bounds> found;
+    pagetest::find_text(engine().dump()["stage"], text, found);
+    return found;
+}
+
+int PageTest::catalogue_downloads() {
+    auto const& all = engine().http().transfers();
+    return int(std::count_if(all.begin(), all.end(), [](auto const& t) { return t.file == "states.rss"; }));
+}
+
+platform::Button* find_button(platform::Group& group, std::string const& id) {
+    for (auto const& child : group.children()) {
+        if (auto* button = dynamic_cast<platform::Button*>(child.get()); button && button->id() == id)
+            return button;
+        if (auto* inner = dynamic_cast<platform::Group*>(child.get()))
+            if (auto* found = find_button(*inner, id))
+                return found;
+    }
+    return nullptr;
+}
+
+} // namespace pagetest

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/button.h"
+#include "platform/engine.h"
+#include "platform/geometry.h"
+#include "platform/scene.h"
+#include "screens/menu/slide_menu.h"
+#include "screens/state_page/state_page.h"
+#include "tests/support/headless_engine.h"
+#include "tests/support/test_support.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace pagetest {
+
+// A port on loopback where nothing listens: every transfer fails at once.
+inline constexpr char unreachable_server[] = "http://127.0.0.1:9";
+
+// Two states; the second, Ohio, runs three games.
+nlohmann::json catalogue();
+// Ohio chosen, with its game list in an order of its own.
+nlohmann::json ohio_settings();
+
+struct Launch {
+    std::string appType = "State";
+    float content_width = 320;
+    std::optional<nlohmann::json> settings = ohio_settings();
+    // The cached "states.rss"; nothing for none.
+    std::optional<std::string> cached = catalogue().dump();
+    std::string server = unreachable_server;
+    // Otherwise the advertising stand-in never fills an interstitial, so every page change is immediate.
+    bool interstitials = false;
+};
+
+// Stands in for the game page: keeps its parameters, removes the other twin and the state page when
+// shown, and carries the menu under a bare bar with a menu button.
+class GamePageStandIn : public platform::Scene {
+public:
+    void create(platform::SceneEvent const& event) override;
+    void show(platform::SceneEvent const& event) override;
+
+    nlohmann::json const& params() const { return m_params; }
+    screens::SlideMenu& menu() { return *m_menu; }
+
+private:
+    nlohmann::json m_params;
+    std::unique_ptr<screens::SlideMenu> m_menu;
+};
+
+// The app started headless over a package and data folders of its own, on the state page when settings are
+// saved; the chooser "feed" is a placeholder, "gamePage" and "gamePage2" are stand-ins.
+class PageTest : public testing::Test {
+protected:
+    void TearDown() override;
+
+    void start(Launch const& setup = {});
+    platform::Engine& engine() { return m_headless->engine(); }
+    std::filesystem::path documents() const { return m_headless->dir() / "data" / "documents"; }
+    std::filesystem::path caches() const { return m_headless->dir() / "data" / "caches"; }
+
+    screens::StatePage* page();
+    std::string current_scene();
+    nlohmann::json current_params();
+
+    void frames(int count = 1);
+    void run_for(double ms);
+    // Frames until no transfer is pending and no transition runs.
+    void settle();
+
+    void touch(platform::TouchPhase phase, float x, float y);
+    void tap(float x, float y);
+    void tap(platform::Bounds const& bounds) { tap(bounds.center().x, bounds.center().y); }
+    // Moves the finger by dy in steps of at most 10, holds it, then lifts it.
+    void drag(float x, float y, float dy);
+    // A touch that begins on the button; it ends one frame later unless hold.
+    void press(platform::Button& button, bool hold = false);
+    platform::Button& menu_button();
+
+    // The topmost shown text on screen whose whole text is this.
+    std::optional<platform::Bounds> find_text(std::string const& text);
+    // Catalogue downloads started so far.
+    int catalogue_downloads();
+
+private:
+    testing_support::TempDir m_package;
+    std::unique_ptr<testing_support::HeadlessEngine> m_headless;
+};
+
+// The first button with this id under the group.
+platform::Button* find_button(platform::Group& group, std::string const& id);
+
+} // namespace pagetest
