@@ -165,21 +165,30 @@ struct SceneManager::Impl {
         }
     }
 
-    void go_to(std::string const& name, SceneOptions const& options) {
+    // Queues the request while a change runs; otherwise closes an overlay and starts the change to the
+    // named scene. Null when nothing is to be shown.
+    Scene* start_change(std::string const& name, SceneOptions const& options, std::function<void()> retry) {
         if (change) {
-            queued.push_back([this, name, options] { go_to(name, options); });
-            return;
+            queued.push_back(std::move(retry));
+            return nullptr;
         }
         if (!factories.count(name) || (current && current->name() == name))
-            return;
+            return nullptr;
         if (overlay)
             hide_overlay(false, {}, 0);
         Scene* scene = ensure(name);
         if (!scene)
-            return;
+            return nullptr;
         change = begin(options);
-        change->from = current;
         change->to = scene;
+        return scene;
+    }
+
+    void go_to(std::string const& name, SceneOptions const& options) {
+        Scene* scene = start_change(name, options, [this, name, options] { go_to(name, options); });
+        if (!scene)
+            return;
+        change->from = current;
         auto params = change->params;
         present(scene, params, nullptr);
         if (!change->to) {
@@ -231,19 +240,9 @@ struct SceneManager::Impl {
     }
 
     void show_overlay(std::string const& name, SceneOptions const& options) {
-        if (change) {
-            queued.push_back([this, name, options] { show_overlay(name, options); });
-            return;
-        }
-        if (!factories.count(name) || (current && current->name() == name))
-            return;
-        if (overlay)
-            hide_overlay(false, {}, 0);
-        Scene* scene = ensure(name);
+        Scene* scene = start_change(name, options, [this, name, options] { show_overlay(name, options); });
         if (!scene)
             return;
-        change = begin(options);
-        change->to = scene;
         overlay = scene;
         if (options.is_modal) {
             blocker = std::make_shared<Rect>(width, height);

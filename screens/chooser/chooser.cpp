@@ -20,7 +20,6 @@ namespace {
 
 constexpr auto resource = platform::Directory::resource;
 // A pull-down refreshes once the list has moved further than this from where the touch began.
-constexpr float pull_distance = 60;
 constexpr int state_icon_frame = 13;
 constexpr int arrow_frame = 15;
 constexpr float icon_size = 40;
@@ -175,19 +174,18 @@ void Chooser::touch_row(platform::RowTouchEvent const& event) {
 }
 
 void Chooser::scrolled(platform::ScrollEvent const& event) {
-    if (event.phase == "began") {
-        m_pull_start = event.y;
-        m_armed = false;
+    switch (m_pull.on_scroll(event)) {
+    case ui::PullDown::Step::began:
         m_spinner->show();
         m_spinner->start();
-    } else if (event.phase == "moved") {
-        if (event.y - m_pull_start > pull_distance)
-            m_armed = true;
-    } else if (event.phase.empty() && event.direction == "down" && event.limit_reached && m_armed) {
-        m_armed = false;
+        break;
+    case ui::PullDown::Step::refresh:
         m_spinner->stop();
         m_spinner->hide();
         displayFeed(m_feedName);
+        break;
+    case ui::PullDown::Step::none:
+        break;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/scene.h"
 #include "platform/spinner.h"
 #include "platform/table_view.h"
+#include "ui/pull_down.h"
 
 #include <memory>
 #include <string>
@@ -41,8 +42,7 @@ private:
     std::shared_ptr<platform::TableView> m_list;
     std::shared_ptr<platform::Spinner> m_spinner;
     // The pull-down: where the list stood when the touch began, and whether it has gone far enough.
-    float m_pull_start = 0;
-    bool m_armed = false;
+    ui::PullDown m_pull;
 };
 
 // A state's name as its row shows it: at most floor(content width / 11) - 3 characters, a longer name cut

@@ -17,7 +17,6 @@ namespace {
 
 constexpr auto caches = platform::Directory::caches;
 // A pull-down counts once the list has moved further than this from where the touch began.
-constexpr float pull_distance = 60;
 
 } // namespace
 
@@ -188,16 +187,8 @@ void StatePage::on_row_touch(platform::RowTouchEvent const& event) {
 }
 
 void StatePage::on_scroll(platform::ScrollEvent const& event) {
-    if (event.phase == "began") {
-        m_pull_start = event.y;
-        m_pull_armed = false;
-    } else if (event.phase == "moved") {
-        if (event.y > m_pull_start + pull_distance)
-            m_pull_armed = true;
-    } else if (event.phase.empty() && event.limit_reached && event.direction == "down" && m_pull_armed) {
-        m_pull_armed = false;
+    if (m_pull.on_scroll(event) == ui::PullDown::Step::refresh)
         refresh();
-    }
 }
 
 void StatePage::turn_refresh_button() {

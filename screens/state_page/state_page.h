@@ -11,6 +11,7 @@
 #include "platform/text.h"
 #include "platform/transitions.h"
 #include "screens/menu/slide_menu.h"
+#include "ui/pull_down.h"
 
 #include <memory>
 #include <string>
@@ -55,8 +56,7 @@ private:
     std::unique_ptr<SlideMenu> m_menu;
 
     // The pull-down: where the list stood when the touch began, and whether it has been pulled far enough.
-    float m_pull_start = 0;
-    bool m_pull_armed = false;
+    ui::PullDown m_pull;
 
     platform::Subscription m_reload_watch;
 };

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/scroller.h"
+
+namespace ui {
+
+// The pull-down refresh of the pages' lists: armed once the content has moved more than 60 down from where
+// the touch began, acted on when the list then reports its top limit while moving down.
+class PullDown {
+public:
+    enum class Step { none, began, refresh };
+
+    Step on_scroll(platform::ScrollEvent const& event);
+
+private:
+    float m_start = 0;
+    bool m_armed = false;
+};
+
+} // namespace ui
