@@ -7,16 +7,14 @@
 namespace platform {
 
 ScrollView::ScrollView(ScrollViewOptions options)
-    : m_options(options), m_background(std::make_shared<Rect>(options.width, options.height)),
+    : m_options(options),
+      m_background(new_scroll_surface(options.width, options.height, options.background_color,
+                                      !options.hide_background,
+                                      [this](TouchEvent const& event) { return handle_touch(event); })),
       m_content(std::make_shared<Group>()), m_scroller(*this, m_content, options.width, options.height) {
     set_position(options.left, options.top);
     set_clip(Bounds{0, 0, options.width, options.height});
 
-    m_background->set_anchor(0, 0);
-    m_background->set_fill(options.background_color);
-    m_background->set_visible(!options.hide_background);
-    m_background->set_hit_testable(true);
-    m_background->on_touch = [this](TouchEvent const& event) { return handle_touch(event); };
     insert(m_background);
     insert(m_content);
 

@@ -2,12 +2,24 @@
 
 #include "platform/engine.h"
 #include "platform/group.h"
+#include "platform/rect.h"
 #include "platform/transitions.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace platform {
+
+std::shared_ptr<Rect> new_scroll_surface(float width, float height, Color fill, bool shown,
+                                         std::function<bool(TouchEvent const&)> on_touch) {
+    auto surface = std::make_shared<Rect>(width, height);
+    surface->set_anchor(0, 0);
+    surface->set_fill(fill);
+    surface->set_visible(shown);
+    surface->set_hit_testable(true);
+    surface->on_touch = std::move(on_touch);
+    return surface;
+}
 
 namespace {
 

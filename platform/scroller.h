@@ -12,6 +12,8 @@ namespace platform {
 
 class DisplayObject;
 class Group;
+class Rect;
+struct TouchEvent;
 
 struct ScrollEvent {
     // "began", "moved", "ended" while a finger is on the view; empty for the limit events of the motion.
@@ -23,12 +25,17 @@ struct ScrollEvent {
     bool limit_reached = false;
 };
 
+// The back of a scrolling view: its fill (shown or not), and the surface that takes the touches that
+// scroll it, over the whole view. Origin at the view's top-left corner.
+std::shared_ptr<Rect> new_scroll_surface(float width, float height, Color fill, bool shown,
+                                         std::function<bool(TouchEvent const&)> on_touch);
+
 // Vertical scrolling of a clipped view: the content follows the finger one to one, also beyond its ends,
 // glides on after a flick and springs back into its range. The content group's y is the position.
 // A touch that ends with the content pulled past an end gives one limit event, as does a glide that
 // runs into an end.
 class Scroller {
-  public:
+public:
     // view: the widget (its origin is the view's top-left corner); content: the group that moves.
     Scroller(DisplayObject& view, std::shared_ptr<Group> content, float view_width, float view_height);
     ~Scroller();
@@ -61,7 +68,7 @@ class Scroller {
     // (dy > 0 moves the content down). False when no view lies there.
     static bool wheel(Point content_point, float dy);
 
-  private:
+private:
     enum class Motion { idle, glide, spring };
 
     void emit(std::string phase, std::string direction, bool limit_reached);

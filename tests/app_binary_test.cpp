@@ -11,6 +11,8 @@
 
 namespace {
 
+using testing_support::read_file;
+
 using testing_support::TempDir;
 
 std::string quoted(std::string const& text) {
@@ -18,13 +20,6 @@ std::string quoted(std::string const& text) {
     for (char c : text)
         result += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return result + "'";
-}
-
-std::string read_file(std::filesystem::path const& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
 }
 
 struct Run {

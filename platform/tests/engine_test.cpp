@@ -4,6 +4,7 @@
 #include "platform/timers.h"
 #include "platform/transitions.h"
 #include "tests/support/headless_engine.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,7 @@ using testing_support::HeadlessEngine;
 
 namespace {
 
-void write_file(std::filesystem::path const& file, std::string const& content) {
-    std::ofstream(file, std::ios::binary) << content;
-}
+using testing_support::write_file;
 
 TEST(Engine, OneAtATimeReachedThroughGet) {
     EXPECT_FALSE(Engine::exists());

@@ -8,24 +8,14 @@
 
 namespace {
 
+using testing_support::made;
+using testing_support::names_in;
+
 using platform::Directory;
 using platform::Files;
 
-std::filesystem::path made(std::filesystem::path path) {
-    std::filesystem::create_directories(path);
-    return path;
-}
-
-std::vector<std::string> names_in(std::filesystem::path const& folder) {
-    std::vector<std::string> names;
-    for (auto const& entry : std::filesystem::recursive_directory_iterator(folder))
-        names.push_back(std::filesystem::relative(entry.path(), folder).string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class FilesTest : public ::testing::Test {
-  protected:
+protected:
     testing_support::TempDir m_root;
     std::vector<std::string> m_log;
     Files m_files{made(m_root.path() / "package"), made(m_root.path() / "documents"),

@@ -1,4 +1,5 @@
 #include "platform/http_client.h"
+#include "tests/support/test_support.h"
 
 #include "platform/engine.h"
 #include "platform/json_store.h"
@@ -18,32 +19,14 @@
 
 namespace {
 
+using testing_support::made;
+using testing_support::names_in;
+using testing_support::read_file;
+using testing_support::write_file;
+
 using platform::Directory;
 using platform::HttpClient;
 using platform::TransferRecord;
-
-std::filesystem::path made(std::filesystem::path path) {
-    std::filesystem::create_directories(path);
-    return path;
-}
-
-void write_file(std::filesystem::path const& path, std::string const& content) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string read_file(std::filesystem::path const& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> names_in(std::filesystem::path const& folder) {
-    std::vector<std::string> names;
-    for (auto const& entry : std::filesystem::recursive_directory_iterator(folder))
-        names.push_back(std::filesystem::relative(entry.path(), folder).string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // A loopback port that nothing listens on.
 int closed_port() {
@@ -77,12 +60,12 @@ SampleData& sample_data() {
 }
 
 class HttpClientTest : public ::testing::Test {
-  public:
+public:
     static std::string feed_url(std::string const& game) {
         return platform::build_url(s_server->url(), "/lottery/gamepage.php", {{"gameId", game}});
     }
 
-  protected:
+protected:
     static void SetUpTestSuite() {
         s_server = std::make_unique<testing_support::ServerProcess>(
             std::vector<std::string>{"--data", sample_data().folder.path().string(), "--fail", "gameId=FAIL",
@@ -311,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](auto const& info) { return info.param.name; });
 
 class SlowServerTest : public HttpClientTest {
-  protected:
+protected:
     static constexpr int latency_ms = 300;
 
     static void SetUpTestSuite() {

@@ -7,16 +7,13 @@
 
 namespace {
 
+using testing_support::made;
+
 using nlohmann::json;
 using platform::Directory;
 
-std::filesystem::path made(std::filesystem::path path) {
-    std::filesystem::create_directories(path);
-    return path;
-}
-
 class JsonStoreTest : public ::testing::Test {
-  protected:
+protected:
     void write_raw(std::string const& name, std::string const& content) {
         std::ofstream(m_root.path() / "documents" / name, std::ios::binary) << content;
     }

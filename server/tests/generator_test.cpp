@@ -12,15 +12,12 @@
 
 namespace {
 
+using testing_support::read_file;
+
 using nlohmann::json;
 using std::chrono::sys_days;
 
 sys_days const today = std::chrono::year(2026) / 12 / 20;
-
-std::string read_file(std::filesystem::path const& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 json read_json(std::filesystem::path const& path) {
     return json::parse(read_file(path));
@@ -56,7 +53,7 @@ bool is_card(std::string const& item) {
 
 // The generated folder, made once for all tests of this program.
 class GeneratedData : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         s_folder = std::make_unique<testing_support::TempDir>();
         server::generate_data(s_folder->path(), 1, today);

@@ -9,19 +9,16 @@
 
 namespace {
 
-using nlohmann::json;
+using testing_support::read_file;
 
-std::string read_file(std::filesystem::path const& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using nlohmann::json;
 
 std::filesystem::path sample_data() {
     return testing_support::build_dir() / "sample-data";
 }
 
 class PackageTest : public ::testing::Test {
-  protected:
+protected:
     json make(std::string const& edition, std::filesystem::path fonts = {}) {
         server::make_package({m_output.path(), sample_data(), edition, "New York", std::move(fonts)});
         return json::parse(read_file(m_output.path() / "build-settings.json"));

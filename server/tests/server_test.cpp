@@ -1,4 +1,5 @@
 #include "server/data_server.h"
+#include "tests/support/test_support.h"
 
 #include "tests/support/server_process.h"
 
@@ -10,13 +11,10 @@
 
 namespace {
 
+using testing_support::read_file;
+
 std::filesystem::path sample_data() {
     return testing_support::build_dir() / "sample-data";
-}
-
-std::string read_file(std::filesystem::path const& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::vector<std::string> lines_of(std::string const& text) {
@@ -28,7 +26,7 @@ std::vector<std::string> lines_of(std::string const& text) {
 }
 
 class ServerTest : public ::testing::Test {
-  protected:
+protected:
     explicit ServerTest(std::vector<std::string> faults = {}) : m_server(arguments(std::move(faults))) {}
 
     void SetUp() override { ASSERT_TRUE(m_server.started()) << m_server.log(); }
@@ -114,7 +112,7 @@ TEST_F(ServerTest, LogsOneLinePerRequest) {
 }
 
 class FaultyServerTest : public ServerTest {
-  protected:
+protected:
     FaultyServerTest()
         : ServerTest({"--fail", "gameId=1", "--drop", "gameId=NYLOT$", "--garbage", "xmltojson"}) {}
 };

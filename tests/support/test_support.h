@@ -2,11 +2,21 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
 std::filesystem::path build_dir();
 std::filesystem::path source_dir();
+
+// Creates the folder (and its parents) and gives it back.
+std::filesystem::path made(std::filesystem::path path);
+// Writes the whole file, creating its folder.
+void write_file(std::filesystem::path const& path, std::string const& content);
+// The whole file; empty when it cannot be read.
+std::string read_file(std::filesystem::path const& path);
+// Paths below the folder, relative to it, sorted.
+std::vector<std::string> names_in(std::filesystem::path const& folder);
 
 // A fresh folder under the system's temporary directory, removed when the object goes.
 class TempDir {

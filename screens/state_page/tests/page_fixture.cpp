@@ -1,4 +1,5 @@
 #include "screens/state_page/tests/page_fixture.h"
+#include "tests/support/test_support.h"
 
 #include "app/context.h"
 #include "app/print.h"
@@ -41,11 +42,6 @@ json build_settings(std::string const& appType, bool interstitials) {
         {"serverURL", unreachable_server},
         {"ads", {{"neverFill", !interstitials}}},
         {"stateProfile", {{"Default", row("100", "blue", "darkBlue")}, {"Ohio", row("300", "red", "blue")}}}};
-}
-
-void write(std::filesystem::path const& path, std::string const& content) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
 }
 
 void find_text(json const& node, std::string const& text, std::optional<platform::Bounds>& found) {
@@ -124,9 +120,9 @@ void PageTest::TearDown() {
 }
 
 void PageTest::start(Launch const& setup) {
-    write(m_package.path() / "build-settings.json",
-          build_settings(setup.appType, setup.interstitials).dump());
-    write(m_package.path() / "states.rss", catalogue().dump());
+    testing_support::write_file(m_package.path() / "build-settings.json",
+                                build_settings(setup.appType, setup.interstitials).dump());
+    testing_support::write_file(m_package.path() / "states.rss", catalogue().dump());
     m_headless = std::make_unique<testing_support::HeadlessEngine>([&](platform::EngineOptions& options) {
         options.package_dir = m_package.path();
         options.content_width = setup.content_width;
@@ -134,9 +130,9 @@ void PageTest::start(Launch const& setup) {
         options.clock_epoch = 1457212000; // 5 March 2016
     });
     if (setup.cached)
-        write(caches() / "states.rss", *setup.cached);
+        testing_support::write_file(caches() / "states.rss", *setup.cached);
     if (setup.settings)
-        write(documents() / "settings.json", setup.settings->dump());
+        testing_support::write_file(documents() / "settings.json", setup.settings->dump());
     app::start();
     engine().scenes().register_scene("feed", [] { return std::make_unique<screens::PlaceholderScene>(); });
     for (char const* name : {"gamePage", "gamePage2"})
