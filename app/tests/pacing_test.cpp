@@ -4,7 +4,7 @@
 #include "platform/ads.h"
 #include "platform/group.h"
 #include "platform/scene_manager.h"
-#include "screens/placeholders/placeholder_scene.h"
+#include "tests/support/placeholder_scene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +24,8 @@ protected:
         settings["ads"] = std::move(ads);
         start_engine(make_package(settings, std::nullopt));
         for (char const* name : {"statePage", "gamePage", "gamePage2"})
-            scenes().register_scene(name, [] { return std::make_unique<screens::PlaceholderScene>(); });
+            scenes().register_scene(name,
+                                    [] { return std::make_unique<testing_support::PlaceholderScene>(); });
         auto& context = app::myapp();
         context.adsOn = adsOn;
         context.testMode = true;
@@ -45,7 +46,7 @@ protected:
     platform::Ads& ads() { return engine().ads(); }
     std::string current() { return scenes().current_scene_name(); }
     json current_params() {
-        auto const* page = dynamic_cast<screens::PlaceholderScene const*>(scenes().current_scene());
+        auto const* page = dynamic_cast<testing_support::PlaceholderScene const*>(scenes().current_scene());
         return page ? page->params() : json();
     }
     double now() { return std::floor(engine().clock().now_seconds()); }

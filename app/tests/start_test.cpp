@@ -7,7 +7,7 @@
 #include "platform/scene_manager.h"
 #include "platform/theme.h"
 #include "screens/chooser/chooser.h"
-#include "screens/placeholders/placeholder_scene.h"
+#include "tests/support/placeholder_scene.h"
 #include "tests/support/server_process.h"
 
 #include <algorithm>
@@ -166,7 +166,8 @@ protected:
         prepare("State", true, true, platform_name);
         app::start();
         for (char const* name : {"gamePage", "gamePage2", "payouts"})
-            scenes().register_scene(name, [] { return std::make_unique<screens::PlaceholderScene>(); });
+            scenes().register_scene(name,
+                                    [] { return std::make_unique<testing_support::PlaceholderScene>(); });
         settle();
         if (scene != "statePage") {
             scenes().go_to(scene);

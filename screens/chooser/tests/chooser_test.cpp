@@ -9,7 +9,7 @@
 #include "platform/scene_manager.h"
 #include "platform/text.h"
 #include "screens/chooser/chooser.h"
-#include "screens/placeholders/placeholder_scene.h"
+#include "tests/support/placeholder_scene.h"
 #include "ui/widget_extras.h"
 
 #include <algorithm>
@@ -72,7 +72,8 @@ protected:
         scenes().register_scene("statePage",
                                 [this] { return std::make_unique<RecordingStatePage>(m_visits); });
         for (char const* page : {"gamePage", "gamePage2"})
-            scenes().register_scene(page, [] { return std::make_unique<screens::PlaceholderScene>(); });
+            scenes().register_scene(page,
+                                    [] { return std::make_unique<testing_support::PlaceholderScene>(); });
         settle();
         ASSERT_EQ(scenes().current_scene_name(), "feed");
     }

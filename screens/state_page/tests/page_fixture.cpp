@@ -7,7 +7,7 @@
 #include "platform/display.h"
 #include "platform/http_client.h"
 #include "platform/scene_manager.h"
-#include "screens/placeholders/placeholder_scene.h"
+#include "tests/support/placeholder_scene.h"
 
 #include <algorithm>
 #include <chrono>
@@ -134,7 +134,8 @@ void PageTest::start(Launch const& setup) {
     if (setup.settings)
         testing_support::write_file(documents() / "settings.json", setup.settings->dump());
     app::start();
-    engine().scenes().register_scene("feed", [] { return std::make_unique<screens::PlaceholderScene>(); });
+    engine().scenes().register_scene("feed",
+                                     [] { return std::make_unique<testing_support::PlaceholderScene>(); });
     for (char const* name : {"gamePage", "gamePage2"})
         engine().scenes().register_scene(name, [] { return std::make_unique<GamePageStandIn>(); });
     settle();
@@ -152,7 +153,7 @@ json PageTest::current_params() {
     auto* scene = engine().scenes().current_scene();
     if (auto const* game = dynamic_cast<GamePageStandIn const*>(scene))
         return game->params();
-    auto const* placeholder = dynamic_cast<screens::PlaceholderScene const*>(scene);
+    auto const* placeholder = dynamic_cast<testing_support::PlaceholderScene const*>(scene);
     return placeholder ? placeholder->params() : json();
 }
 

@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace screens {
+namespace testing_support {
 
-// An empty page that stands in for a screen not built yet, so that routing to it can be seen.
+// An empty page for tests, so that routing to it can be seen.
 class PlaceholderScene : public platform::Scene {
 public:
     void show(platform::SceneEvent const& event) override { m_params = event.params; }
@@ -17,4 +17,4 @@ private:
     nlohmann::json m_params = nlohmann::json::object();
 };
 
-} // namespace screens
+} // namespace testing_support
