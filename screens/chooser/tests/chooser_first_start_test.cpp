@@ -7,7 +7,9 @@
 #include "screens/chooser/chooser.h"
 #include "tests/support/server_process.h"
 
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -23,9 +25,7 @@ protected:
 };
 
 TEST_F(ChooserFirstStart, TheAllStatesEditionOpensTheChooserAndATapOpensThatStateInTheDefaultColours) {
-    testing_support::ServerProcess server(
-        {"--data", (testing_support::build_dir() / "sample-data").string()});
-    ASSERT_TRUE(server.started());
+    ASSERT_TRUE(m_server.started());
     auto package = testing_support::build_dir() / "packages" / "all";
     std::ifstream file(package / "states.rss");
     std::stringstream text;
@@ -71,6 +71,26 @@ TEST_F(ChooserFirstStart, TheAllStatesEditionOpensTheChooserAndATapOpensThatStat
     EXPECT_EQ(context.secondColorName, "darkBlue");
     auto const& blue = context.palette.at("blue");
     EXPECT_EQ(context.firstColor, (platform::Color{float(blue.r), float(blue.g), float(blue.b)}));
+
+    // The page itself: the chosen state's name over a band in the first colour across the top.
+    bool titled = false, banded = false;
+    std::function<void(json const&)> look = [&](json const& node) {
+        if (node.value("type", "") == "text" && node.value("text", "") == chosen.stateprov_name)
+            titled = true;
+        if (node.value("type", "") == "rect" && node.contains("fill") && node["bounds"][1] == 0 &&
+            node["bounds"][2].get<float>() - node["bounds"][0].get<float>() == 320) {
+            auto const& fill = node["fill"];
+            banded = banded || (std::abs(fill[0].get<double>() - blue.r) < 1e-3 &&
+                                std::abs(fill[1].get<double>() - blue.g) < 1e-3 &&
+                                std::abs(fill[2].get<double>() - blue.b) < 1e-3);
+        }
+        if (node.contains("children"))
+            for (auto const& child : node["children"])
+                look(child);
+    };
+    look(engine().dump()["stage"]);
+    EXPECT_TRUE(titled);
+    EXPECT_TRUE(banded);
 }
 
 } // namespace
