@@ -3,6 +3,7 @@
 #include "platform/engine.h"
 #include "platform/group.h"
 #include "tests/support/headless_engine.h"
+#include "tests/support/test_support.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@
 
 // A headless engine with touch helpers that run a frame after each touch event.
 class WidgetTest : public ::testing::Test {
-  protected:
+protected:
     static constexpr double frame_ms = 1000.0 / 60;
 
     platform::Engine& engine() { return m_headless.engine(); }
@@ -46,9 +47,7 @@ class WidgetTest : public ::testing::Test {
 
     // Bounds of the topmost shown text of the screen whose whole text is this.
     std::optional<platform::Bounds> find_text(std::string const& text) {
-        std::optional<platform::Bounds> found;
-        find_text(engine().dump()["stage"], text, found);
-        return found;
+        return testing_support::find_text(engine().dump()["stage"], text);
     }
     void tap_text(std::string const& text) {
         auto bounds = find_text(text);
@@ -56,19 +55,6 @@ class WidgetTest : public ::testing::Test {
         tap(bounds->center().x, bounds->center().y);
     }
 
-  private:
-    static void find_text(nlohmann::json const& node, std::string const& text,
-                          std::optional<platform::Bounds>& found) {
-        if (!node.is_object() || !node.value("visible", true))
-            return;
-        if (node.value("type", "") == "text" && node.value("text", "") == text) {
-            auto const& b = node["bounds"];
-            found = platform::Bounds{b[0], b[1], b[2], b[3]};
-        }
-        if (node.contains("children"))
-            for (auto const& child : node["children"])
-                find_text(child, text, found);
-    }
-
+private:
     testing_support::HeadlessEngine m_headless;
 };

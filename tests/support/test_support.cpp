@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <system_error>
 
@@ -37,6 +38,23 @@ std::vector<std::string> names_in(std::filesystem::path const& folder) {
         names.push_back(std::filesystem::relative(entry.path(), folder).string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::optional<platform::Bounds> find_text(nlohmann::json const& stage, std::string const& text) {
+    std::optional<platform::Bounds> found;
+    auto look = [&](auto const& self, nlohmann::json const& node) -> void {
+        if (!node.is_object() || !node.value("visible", true) || node.value("alpha", 1.0) <= 0)
+            return;
+        if (node.value("type", "") == "text" && node.value("text", "") == text) {
+            auto const& b = node["bounds"];
+            found = platform::Bounds{b[0], b[1], b[2], b[3]};
+        }
+        if (node.contains("children"))
+            for (auto const& child : node["children"])
+                self(self, child);
+    };
+    look(look, stage);
+    return found;
 }
 
 TempDir::TempDir() {

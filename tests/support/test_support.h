@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/geometry.h"
+
 #include <filesystem>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,9 @@ void write_file(std::filesystem::path const& path, std::string const& content);
 std::string read_file(std::filesystem::path const& path);
 // Paths below the folder, relative to it, sorted.
 std::vector<std::string> names_in(std::filesystem::path const& folder);
+
+// Bounds of the topmost shown text of a dumped display tree whose whole text is this.
+std::optional<platform::Bounds> find_text(nlohmann::json const& stage, std::string const& text);
 
 // A fresh folder under the system's temporary directory, removed when the object goes.
 class TempDir {

@@ -44,18 +44,6 @@ json build_settings(std::string const& appType, bool interstitials) {
         {"stateProfile", {{"Default", row("100", "blue", "darkBlue")}, {"Ohio", row("300", "red", "blue")}}}};
 }
 
-void find_text(json const& node, std::string const& text, std::optional<platform::Bounds>& found) {
-    if (!node.is_object() || !node.value("visible", true) || node.value("alpha", 1.0) <= 0)
-        return;
-    if (node.value("type", "") == "text" && node.value("text", "") == text) {
-        auto const& b = node["bounds"];
-        found = platform::Bounds{b[0], b[1], b[2], b[3]};
-    }
-    if (node.contains("children"))
-        for (auto const& child : node["children"])
-            find_text(child, text, found);
-}
-
 } // namespace
 
 void GamePageStandIn::create(platform::SceneEvent const&) {
@@ -208,9 +196,7 @@ platform::Button& PageTest::menu_button() {
 }
 
 std::optional<platform::Bounds> PageTest::find_text(std::string const& text) {
-    std::optional<platform::Bounds> found;
-    pagetest::find_text(engine().dump()["stage"], text, found);
-    return found;
+    return testing_support::find_text(engine().dump()["stage"], text);
 }
 
 int PageTest::catalogue_downloads() {
