@@ -1,25 +1,17 @@
 #include "screens/state_page/game_row.h"
 
 #include "app/context.h"
-#include "app/start.h"
-#include "app/tests/app_fixture.h"
 #include "data/draw_numbers.h"
 #include "data/endpoints.h"
-#include "platform/display.h"
-#include "tests/support/server_process.h"
-
-#include <fstream>
-#include <sstream>
+#include "screens/rows/tests/row_fixture.h"
+#include "screens/rows/tests/served_data.h"
 
 namespace {
 
-using nlohmann::json;
 using platform::Color;
 using platform::Group;
 using platform::Image;
-using platform::Line;
 using platform::Point;
-using platform::Text;
 
 // A game of the catalogue drawn on 5 March 2016, next drawn on 8 March.
 data::Game game_of(std::string id, std::string numbers, std::optional<std::string> jackpot = {}) {
@@ -33,72 +25,18 @@ data::Game game_of(std::string id, std::string numbers, std::optional<std::strin
     return game;
 }
 
-// Everything a row shows, in drawing order, with positions in the row's coordinates.
-struct Shown {
-    std::vector<Text const*> texts;
-    std::vector<Image const*> images;
-    std::vector<Line const*> lines;
-};
-
-void collect(Group const& group, Shown& shown) {
-    for (auto const& child : group.children()) {
-        if (auto const* text = dynamic_cast<Text const*>(child.get()))
-            shown.texts.push_back(text);
-        else if (auto const* image = dynamic_cast<Image const*>(child.get()))
-            shown.images.push_back(image);
-        else if (auto const* line = dynamic_cast<Line const*>(child.get()))
-            shown.lines.push_back(line);
-        else if (auto const* inner = dynamic_cast<Group const*>(child.get()))
-            collect(*inner, shown);
-    }
-}
-
 bool ends_with(std::string const& text, std::string const& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-class GameRows : public apptest::AppFixture {
+class GameRows : public rowtest::RowFixture {
 protected:
-    // The start script builds the context with the shared look over the built package's fonts and
-    // images; its first screen is the chooser (no saved settings), under the rows drawn here.
-    void SetUp() override {
-        auto settings = apptest::build_settings("State", "Iowa");
-        std::ifstream fonts(testing_support::source_dir() / "assets" / "fonts.json");
-        settings["fonts"] = json::parse(fonts);
-        auto package = make_package(settings, std::nullopt);
-        auto built = testing_support::build_dir() / "packages" / "state";
-        for (char const* dir : {"fonts", "images"})
-            std::filesystem::create_directory_symlink(built / dir, package / dir);
-        start_engine(package, "Android", server());
-        write_file(caches() / "states.rss", "[]");
-        app::start();
-        settle();
-        m_layer = platform::new_group(&engine().stage());
-    }
-
-    virtual std::string server() const { return apptest::unreachable_server; }
-
     std::shared_ptr<Group> draw(data::Game const& game, float width = 320, bool on_stage = true) {
-        auto row = platform::new_group(on_stage ? m_layer.get() : nullptr);
+        auto row = new_row(on_stage);
         screens::draw_game_row(row, game, width);
         return row;
     }
 
-    static Shown shown(Group const& row) {
-        Shown result;
-        collect(row, result);
-        return result;
-    }
-
-    // The centre of an object in the row's coordinates.
-    static Point center(Group const& row, platform::DisplayObject const& object) {
-        return row.content_to_local(object.content_bounds().center());
-    }
-    static platform::Bounds bounds(Group const& row, platform::DisplayObject const& object) {
-        auto b = object.content_bounds();
-        auto top_left = row.content_to_local({b.left, b.top});
-        return {top_left.x, top_left.y, top_left.x + b.width(), top_left.y + b.height()};
-    }
     // The span of the drawn items: the balls or cards, which cover their texts.
     static platform::Bounds items_span(Group const& row) {
         std::optional<platform::Bounds> span;
@@ -112,23 +50,6 @@ protected:
             throw std::runtime_error("no items");
         return *span;
     }
-    static Text const* text_of(Shown const& shown, std::string const& content) {
-        for (auto const* text : shown.texts)
-            if (text->text() == content)
-                return text;
-        return nullptr;
-    }
-
-    // The context's channels as the display tree holds them.
-    static Color color_of(double r, double g, double b) {
-        return {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b)};
-    }
-    Color first() const { return color_of(app::myapp().firstR, app::myapp().firstG, app::myapp().firstB); }
-    Color second() const {
-        return color_of(app::myapp().secondR, app::myapp().secondG, app::myapp().secondB);
-    }
-
-    std::shared_ptr<Group> m_layer;
 };
 
 TEST_F(GameRows, RuleHeightFollowsPartsJackpotAndItemCount) {
@@ -204,11 +125,8 @@ TEST_F(GameRows, RowsAreNeverShorterThanWhatTheyDraw) {
             EXPECT_EQ(height, layout.rule_height());
         }
         auto row = draw(game);
-        float lowest = 0;
-        for (auto const& child : row->children())
-            lowest = std::max(lowest, bounds(*row, *child).bottom);
-        EXPECT_NEAR(lowest, layout.bottom(), 0.01);
-        EXPECT_LE(lowest, height + 0.01f);
+        EXPECT_NEAR(lowest(*row), layout.bottom(), 0.01);
+        EXPECT_LE(lowest(*row), height + 0.01f);
     }
 }
 
@@ -613,32 +531,21 @@ TEST_F(GameRows, AFailedJackpotRequestShowsNothing) {
 class JackpotRows : public GameRows {
 protected:
     static void SetUpTestSuite() {
-        s_data = std::make_unique<testing_support::TempDir>();
-        auto write = [](std::filesystem::path const& relative, std::string const& content) {
-            auto path = s_data->path() / relative;
-            std::filesystem::create_directories(path.parent_path());
-            std::ofstream(path, std::ios::binary) << content;
-        };
-        write("states.json", "[]");
-        write("jackpots/IA7/2016-03-05.txt", "1500000");
-        write("jackpots/CA3/2016-03-05.txt", "250000");
-        write("jackpots/IAX/2016-03-05.txt", "not announced");
-        write("jackpots/MIPOKR/2016-03-05.txt", "125000");
-        s_server = std::make_unique<testing_support::ServerProcess>(
-            std::vector<std::string>{"--data", s_data->path().string()});
+        s_data = std::make_unique<rowtest::ServedData>(std::vector<std::pair<std::string, std::string>>{
+            {"jackpots/IA7/2016-03-05.txt", "1500000"},
+            {"jackpots/CA3/2016-03-05.txt", "250000"},
+            {"jackpots/IAX/2016-03-05.txt", "not announced"},
+            {"jackpots/MIPOKR/2016-03-05.txt", "125000"},
+        });
     }
-    static void TearDownTestSuite() {
-        s_server.reset();
-        s_data.reset();
-    }
+    static void TearDownTestSuite() { s_data.reset(); }
     void SetUp() override {
-        ASSERT_TRUE(s_server->started()) << s_server->log();
+        ASSERT_TRUE(s_data->server().started()) << s_data->server().log();
         GameRows::SetUp();
     }
-    std::string server() const override { return s_server->url(); }
+    std::string server() const override { return s_data->server().url(); }
 
-    inline static std::unique_ptr<testing_support::TempDir> s_data;
-    inline static std::unique_ptr<testing_support::ServerProcess> s_server;
+    inline static std::unique_ptr<rowtest::ServedData> s_data;
 };
 
 TEST_F(JackpotRows, AnswerShowsBesideItsIconUnderTheDate) {
