@@ -67,7 +67,7 @@ Card card_of(std::string_view item) {
 std::vector<std::string> text_lines(std::vector<std::string> const& parts,
                                     std::vector<std::string> const& items) {
     auto lines = items;
-    if (parts.size() >= 2)
+    if (parts.size() >= 2 && !is_extra_info(parts[1]))
         lines.push_back(parts[1]);
     return lines;
 }
