@@ -8,7 +8,6 @@
 #include "screens/rows/row_items.h"
 #include "ui/page_helpers.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -123,6 +122,7 @@ RowLayout game_row_layout(data::Game const& game, float row_width) {
     float jackpot_y = date.center().y + 30;
     if (game.game_id == "CA3" && parts.size() >= 2)
         jackpot_y += lines_height + 5;
+    // A line of text is as high whatever it says, so a stand-in amount measures the place.
     layout.reserve(embossed_text_element(ui::formatMoney(std::nullopt), context.font, 28, second_color(),
                                          {center_x + 12, jackpot_y}));
 

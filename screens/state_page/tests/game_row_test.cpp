@@ -600,12 +600,18 @@ TEST_F(JackpotRows, AnswerShowsBesideItsIconUnderTheDate) {
     }
 }
 
+// The answer lands in the place its layout kept for it, clear of the cards.
 TEST_F(JackpotRows, ACardGamesJackpotLeavesItsCardsInView) {
-    auto row = draw(game_of("MIPOKR", "10H-QS-3D-AC-5S", "125000"));
+    auto game = game_of("MIPOKR", "10H-QS-3D-AC-5S", "125000");
+    auto row = draw(game);
     settle();
     auto all = shown(*row);
     auto const* amount = text_of(all, "$125,000");
     ASSERT_NE(amount, nullptr);
+    auto layout = screens::game_row_layout(game, 320);
+    auto place = layout.element(layout.reserved().front()).box();
+    EXPECT_NEAR(bounds(*row, *amount).top, place.top, 0.01);
+    EXPECT_NEAR(bounds(*row, *amount).bottom, place.bottom, 0.01);
     auto const* icon = all.images.back();
     ASSERT_EQ(icon->asset(), "images/jackpotIcon.png");
     int cards = 0;
