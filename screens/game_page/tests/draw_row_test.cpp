@@ -116,6 +116,7 @@ TEST_F(DrawRows, RowCases) {
         {"101", draw_of("1-2-3-4-5,Ball: 12,Multiplier: 2x", "1500000"), with_bonus, "Multiplier: 2x", 195,
          195},
         {"113", draw_of("1-2-3-4-5,Ball: 12"), with_bonus, std::nullopt, 195, 195},
+        {"113", draw_of("1-2-3-4-5,12"), with_bonus, std::nullopt, 195, 195}, // no label: all value
         {"113", draw_of("1-2-3-4-5,extraInfo,Megaplier: 3x"), line_of(texts(1, 5), 68), "Megaplier: 3x", 195,
          195},
         {"P5", draw_of("1-2-3-4-5", "1500000"), line_of(texts(1, 5), 68), std::nullopt, 160, 160},
