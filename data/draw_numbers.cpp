@@ -31,8 +31,12 @@ std::vector<std::string> parts(std::string_view numbers) {
 
 std::vector<std::string> catalogue_parts(Game const& game) {
     auto result = parts(game.lastdraw_numbers);
-    if (game.extraNumbers)
-        result.push_back(" " + game.extraName.value_or("") + ": " + *game.extraNumbers);
+    if (game.extraNumbers) {
+        // Appended piece by piece: GCC 12 at -O3 warns falsely about a string literal plus a temporary.
+        std::string extra = " ";
+        extra.append(game.extraName.value_or("")).append(": ").append(*game.extraNumbers);
+        result.push_back(std::move(extra));
+    }
     return result;
 }
 
@@ -67,7 +71,7 @@ Card card_of(std::string_view item) {
 std::vector<std::string> text_lines(std::vector<std::string> const& parts,
                                     std::vector<std::string> const& items) {
     auto lines = items;
-    if (parts.size() >= 2)
+    if (parts.size() >= 2 && !is_extra_info(parts[1]))
         lines.push_back(parts[1]);
     return lines;
 }

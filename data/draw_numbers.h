@@ -38,7 +38,7 @@ struct Card {
 };
 Card card_of(std::string_view item);
 
-// "CA3": every item on a line of its own, then the second part whole.
+// "CA3": every item on a line of its own, then the second part whole unless it is the marker.
 std::vector<std::string> text_lines(std::vector<std::string> const& parts,
                                     std::vector<std::string> const& items);
 bool has_date_items(std::string_view gameId);

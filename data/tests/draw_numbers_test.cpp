@@ -60,6 +60,7 @@ TEST(DrawNumbers, SpecialGames) {
     EXPECT_EQ(text_lines(p, items(p[0], "CA3")),
               (List{"Gold Horse", "Lucky Star", "Blue Moon", "Race Time: 1:41.2"}));
     EXPECT_EQ(text_lines(parts("A-B"), List{"A", "B"}), (List{"A", "B"}));
+    EXPECT_EQ(text_lines(parts("A-B,extraInfo"), List{"A", "B"}), (List{"A", "B"}));
     EXPECT_TRUE(has_date_items("NE2"));
     EXPECT_FALSE(has_date_items("NE3"));
     EXPECT_TRUE(has_bonus_ball("101"));

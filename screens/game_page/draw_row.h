@@ -2,11 +2,19 @@
 
 #include "data/game_feed.h"
 #include "platform/group.h"
+#include "screens/rows/row_layout.h"
 
 #include <memory>
 #include <string>
 
 namespace screens {
+
+// The text a draw row shows until its location text arrives.
+inline constexpr char payout_hint[] = "Click For Payouts";
+
+// Everything a draw's row on the game page draws, for a row row_width wide; its last element is the
+// payout hint.
+RowLayout draw_row_layout(data::Draw const& draw, std::string const& gameId, float row_width);
 
 // The height of a draw's row on the game page.
 float draw_row_height(data::Draw const& draw, std::string const& gameId);

@@ -105,7 +105,7 @@ void StatePage::create(platform::SceneEvent const&) {
     m_list->on_row_render = [this](platform::RowRenderEvent const& event) {
         auto row = event.row.lock();
         if (row && event.index >= 1 && event.index <= int(m_games.size()))
-            draw_game_row(row, m_games[size_t(event.index - 1)], event.width, event.height);
+            draw_game_row(row, m_games[size_t(event.index - 1)], event.width);
     };
     m_list->on_row_touch = [this](platform::RowTouchEvent const& event) { on_row_touch(event); };
     m_list->on_scroll = [this](platform::ScrollEvent const& event) { on_scroll(event); };

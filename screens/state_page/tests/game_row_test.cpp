@@ -1,25 +1,17 @@
 #include "screens/state_page/game_row.h"
 
 #include "app/context.h"
-#include "app/start.h"
-#include "app/tests/app_fixture.h"
 #include "data/draw_numbers.h"
 #include "data/endpoints.h"
-#include "platform/display.h"
-#include "tests/support/server_process.h"
-
-#include <fstream>
-#include <sstream>
+#include "screens/rows/tests/row_fixture.h"
+#include "screens/rows/tests/served_data.h"
 
 namespace {
 
-using nlohmann::json;
 using platform::Color;
 using platform::Group;
 using platform::Image;
-using platform::Line;
 using platform::Point;
-using platform::Text;
 
 // A game of the catalogue drawn on 5 March 2016, next drawn on 8 March.
 data::Game game_of(std::string id, std::string numbers, std::optional<std::string> jackpot = {}) {
@@ -33,98 +25,34 @@ data::Game game_of(std::string id, std::string numbers, std::optional<std::strin
     return game;
 }
 
-// Everything a row shows, in drawing order, with positions in the row's coordinates.
-struct Shown {
-    std::vector<Text const*> texts;
-    std::vector<Image const*> images;
-    std::vector<Line const*> lines;
-};
-
-void collect(Group const& group, Shown& shown) {
-    for (auto const& child : group.children()) {
-        if (auto const* text = dynamic_cast<Text const*>(child.get()))
-            shown.texts.push_back(text);
-        else if (auto const* image = dynamic_cast<Image const*>(child.get()))
-            shown.images.push_back(image);
-        else if (auto const* line = dynamic_cast<Line const*>(child.get()))
-            shown.lines.push_back(line);
-        else if (auto const* inner = dynamic_cast<Group const*>(child.get()))
-            collect(*inner, shown);
-    }
-}
-
 bool ends_with(std::string const& text, std::string const& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-class GameRows : public apptest::AppFixture {
+class GameRows : public rowtest::RowFixture {
 protected:
-    // The start script builds the context with the shared look over the built package's fonts and
-    // images; its first screen is the chooser (no saved settings), under the rows drawn here.
-    void SetUp() override {
-        auto settings = apptest::build_settings("State", "Iowa");
-        std::ifstream fonts(testing_support::source_dir() / "assets" / "fonts.json");
-        settings["fonts"] = json::parse(fonts);
-        auto package = make_package(settings, std::nullopt);
-        auto built = testing_support::build_dir() / "packages" / "state";
-        for (char const* dir : {"fonts", "images"})
-            std::filesystem::create_directory_symlink(built / dir, package / dir);
-        start_engine(package, "Android", server());
-        write_file(caches() / "states.rss", "[]");
-        app::start();
-        settle();
-        m_layer = platform::new_group(&engine().stage());
-    }
-
-    virtual std::string server() const { return apptest::unreachable_server; }
-
     std::shared_ptr<Group> draw(data::Game const& game, float width = 320, bool on_stage = true) {
-        auto row = platform::new_group(on_stage ? m_layer.get() : nullptr);
-        screens::draw_game_row(row, game, width, screens::game_row_height(game));
+        auto row = new_row(on_stage);
+        screens::draw_game_row(row, game, width);
         return row;
     }
 
-    static Shown shown(Group const& row) {
-        Shown result;
-        collect(row, result);
-        return result;
+    // The span of the drawn items: the balls or cards, which cover their texts.
+    static platform::Bounds items_span(Group const& row) {
+        std::optional<platform::Bounds> span;
+        for (auto const* image : shown(row).images) {
+            if (image->asset() == "images/ios7icons.png" || image->asset() == "images/jackpotIcon.png")
+                continue;
+            auto b = bounds(row, *image);
+            span = span ? span->united(b) : b;
+        }
+        if (!span)
+            throw std::runtime_error("no items");
+        return *span;
     }
-
-    // The centre of an object in the row's coordinates.
-    static Point center(Group const& row, platform::DisplayObject const& object) {
-        return row.content_to_local(object.content_bounds().center());
-    }
-    static platform::Bounds bounds(Group const& row, platform::DisplayObject const& object) {
-        auto b = object.content_bounds();
-        auto top_left = row.content_to_local({b.left, b.top});
-        return {top_left.x, top_left.y, top_left.x + b.width(), top_left.y + b.height()};
-    }
-    static Group const& block(Group const& row) {
-        for (auto const& child : row.children())
-            if (auto const* group = dynamic_cast<Group const*>(child.get()))
-                return *group;
-        throw std::runtime_error("no block");
-    }
-    static Text const* text_of(Shown const& shown, std::string const& content) {
-        for (auto const* text : shown.texts)
-            if (text->text() == content)
-                return text;
-        return nullptr;
-    }
-
-    // The context's channels as the display tree holds them.
-    static Color color_of(double r, double g, double b) {
-        return {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b)};
-    }
-    Color first() const { return color_of(app::myapp().firstR, app::myapp().firstG, app::myapp().firstB); }
-    Color second() const {
-        return color_of(app::myapp().secondR, app::myapp().secondG, app::myapp().secondB);
-    }
-
-    std::shared_ptr<Group> m_layer;
 };
 
-TEST_F(GameRows, HeightFollowsPartsJackpotAndItemCount) {
+TEST_F(GameRows, RuleHeightFollowsPartsJackpotAndItemCount) {
     struct Case {
         char const* id;
         char const* numbers;
@@ -150,12 +78,74 @@ TEST_F(GameRows, HeightFollowsPartsJackpotAndItemCount) {
     for (auto const& c : cases) {
         auto game =
             game_of(c.id, c.numbers, c.jackpot ? std::optional<std::string>("1000000") : std::nullopt);
-        EXPECT_EQ(screens::game_row_height(game), c.height) << c.id << " " << c.numbers;
+        EXPECT_EQ(screens::game_row_layout(game, 320).rule_height(), c.height) << c.id << " " << c.numbers;
     }
     auto with_extra = game_of("P3", "1-2-3");
     with_extra.extraName = "Multiplier";
     with_extra.extraNumbers = "2";
-    EXPECT_EQ(screens::game_row_height(with_extra), 140);
+    EXPECT_EQ(screens::game_row_layout(with_extra, 320).rule_height(), 140);
+}
+
+// Where the content fits, the rule's height stands; where it does not, the row reaches down to the bottom
+// of its lowest element. The drawing is the layout's: nothing drawn lies outside the row.
+TEST_F(GameRows, RowsAreNeverShorterThanWhatTheyDraw) {
+    std::string const twenty = "1-2-3-4-5-6-7-8-9-10-11-12-13-14-15-16-17-18-19-20";
+    struct Case {
+        std::string id, numbers;
+        bool jackpot;
+        bool grows;
+    } const cases[] = {
+        {"P5", "05-12-23-34-45", true, false},
+        {"P5", "05-12-23-34-45,Bonus: 10", false, false},
+        {"101", "05-12-23-34-45,Powerball: 12,Power Play: 2x", true, false},
+        {"113", "05-12-23-34-45,Mega Ball: 9", false, false},
+        {"CA3", "Gold Horse-Lucky Star-Blue Moon,Race Time: 1:41.2", true, false},
+        {"CA3", "Gold Horse-Lucky Star-Blue Moon", false, true},
+        {"P3", "1-2-3", false, false},
+        {"ORLL", "1-2-3-4-5-6-7-8", true, true},
+        {"K20", twenty, false, true},
+        {"K20", twenty, true, true},
+        {"K22", twenty + "-21-22", false, true},
+        {"NE2", "3-5-16", false, true},
+        {"PC", "10H-QS-3D", false, true},
+        {"PC", "10H-QS-3D-AC-5S", true, true},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.id + " " + c.numbers + (c.jackpot ? " jackpot" : ""));
+        auto game =
+            game_of(c.id, c.numbers, c.jackpot ? std::optional<std::string>("1500000") : std::nullopt);
+        auto layout = screens::game_row_layout(game, 320);
+        float height = screens::game_row_height(game);
+        EXPECT_EQ(height, layout.height());
+        if (c.grows) {
+            EXPECT_GT(layout.bottom(), layout.rule_height());
+            EXPECT_EQ(height, layout.bottom());
+        } else {
+            EXPECT_LE(layout.bottom(), layout.rule_height());
+            EXPECT_EQ(height, layout.rule_height());
+        }
+        auto row = draw(game);
+        EXPECT_NEAR(lowest(*row), layout.bottom(), 0.01);
+        EXPECT_LE(lowest(*row), height + 0.01f);
+    }
+}
+
+// The last-draw jackpot's place lies clear of the cards, as it lies clear of the balls.
+TEST_F(GameRows, TheJackpotsPlaceKeepsClearOfTheDrawnItems) {
+    for (std::string numbers : {"10H-QS-3D-AC-5S", "05-12-23-34-45"}) {
+        SCOPED_TRACE(numbers);
+        auto layout = screens::game_row_layout(game_of("PC", numbers, "1500000"), 320);
+        ASSERT_EQ(layout.reserved().size(), 1u);
+        auto place = layout.element(layout.reserved().front()).box();
+        int items = 0;
+        for (auto const& element : layout.elements()) {
+            if (element.kind != screens::RowElement::Kind::image || element.sheet)
+                continue;
+            ++items;
+            EXPECT_FALSE(element.box().intersects(place)) << element.asset;
+        }
+        EXPECT_EQ(items, 5);
+    }
 }
 
 TEST_F(GameRows, BallsLineUpInTheirBlockCentredAcrossTheRow) {
@@ -195,7 +185,7 @@ TEST_F(GameRows, BallsLineUpInTheirBlockCentredAcrossTheRow) {
         SCOPED_TRACE(c.numbers);
         auto row = draw(game_of(c.id, c.numbers, c.jackpot ? std::optional<std::string>("5") : std::nullopt));
         auto all = shown(*row);
-        auto span = bounds(*row, block(*row));
+        auto span = items_span(*row);
         EXPECT_FLOAT_EQ((span.left + span.right) / 2, 160);
         float top = c.jackpot ? 50 : 20;
         std::vector<Image const*> balls;
@@ -225,7 +215,7 @@ TEST_F(GameRows, BonusGamesDrawTheSecondPartAsABallInTheSecondColour) {
         SCOPED_TRACE(id);
         auto row = draw(game_of(id, "05-12-23-34-45,Bonus: 10"));
         auto all = shown(*row);
-        auto span = bounds(*row, block(*row));
+        auto span = items_span(*row);
         EXPECT_FLOAT_EQ((span.left + span.right) / 2, 160);
         std::vector<Image const*> balls;
         for (auto const* image : all.images)
@@ -266,7 +256,7 @@ TEST_F(GameRows, CardsShowTheirSuitAndARankColouredBySuit) {
         auto row =
             draw(game_of("PC", "10H-QS-3D-AC", jackpot ? std::optional<std::string>("5") : std::nullopt));
         auto all = shown(*row);
-        auto span = bounds(*row, block(*row));
+        auto span = items_span(*row);
         EXPECT_FLOAT_EQ((span.left + span.right) / 2, 160);
         std::vector<Image const*> cards;
         for (auto const* image : all.images)
@@ -280,7 +270,8 @@ TEST_F(GameRows, CardsShowTheirSuitAndARankColouredBySuit) {
             EXPECT_EQ(cards[i]->height(), 57);
             auto at = center(*row, *cards[i]);
             EXPECT_NEAR(at.x - span.left, 22 + 44 * i, 0.01);
-            EXPECT_NEAR(at.y, 90, 0.01);
+            float y = jackpot ? 120 : 90; // lower with a jackpot, as the balls are
+            EXPECT_NEAR(at.y, y, 0.01);
             auto const* rank = text_of(all, expected[i].rank);
             ASSERT_NE(rank, nullptr);
             EXPECT_EQ(rank->font(), "fonts/CARD.tff");
@@ -291,7 +282,7 @@ TEST_F(GameRows, CardsShowTheirSuitAndARankColouredBySuit) {
             EXPECT_EQ(rank->emboss()->shadow, expected[i].shadow);
             auto rank_at = center(*row, *rank);
             EXPECT_NEAR(rank_at.x, at.x, 0.01);
-            EXPECT_NEAR(rank_at.y, 90 - 44.0f / 3, 0.01);
+            EXPECT_NEAR(rank_at.y, y - 44.0f / 3, 0.01);
         }
     }
 }
@@ -441,9 +432,9 @@ TEST_F(GameRows, LowerLinesStackFromTheRunningPosition) {
                     lines_height += text->height();
             r = lines_height + title->height() + 45;
         } else if (c.id == "PC") {
-            r = 80 + title->height() + 15;
+            r = 80 + title->height() + 15 + (c.jackpot ? 30 : 0);
         } else {
-            r = title->height() + date->height() + block(*row).height() + 20;
+            r = title->height() + date->height() + items_span(*row).height() + 20;
         }
         float shift = c.jackpot ? 20 : 0;
         for (auto const& expected : c.lines) {
@@ -506,8 +497,8 @@ TEST_F(GameRows, ArrowSitsAtTheRightEdgeHalfWayDown) {
         EXPECT_EQ(arrow->height(), 40);
         auto at = center(*row, *arrow);
         EXPECT_NEAR(at.x, width - 20, 0.01);
-        EXPECT_NEAR(at.y, 125, 0.01);
-        EXPECT_NEAR(center(*row, block(*row)).x, width / 2, 0.01);
+        EXPECT_NEAR(at.y, screens::game_row_height(game) / 2, 0.01);
+        EXPECT_NEAR(items_span(*row).center().x, width / 2, 0.01);
     }
 }
 
@@ -540,31 +531,21 @@ TEST_F(GameRows, AFailedJackpotRequestShowsNothing) {
 class JackpotRows : public GameRows {
 protected:
     static void SetUpTestSuite() {
-        s_data = std::make_unique<testing_support::TempDir>();
-        auto write = [](std::filesystem::path const& relative, std::string const& content) {
-            auto path = s_data->path() / relative;
-            std::filesystem::create_directories(path.parent_path());
-            std::ofstream(path, std::ios::binary) << content;
-        };
-        write("states.json", "[]");
-        write("jackpots/IA7/2016-03-05.txt", "1500000");
-        write("jackpots/CA3/2016-03-05.txt", "250000");
-        write("jackpots/IAX/2016-03-05.txt", "not announced");
-        s_server = std::make_unique<testing_support::ServerProcess>(
-            std::vector<std::string>{"--data", s_data->path().string()});
+        s_data = std::make_unique<rowtest::ServedData>(std::vector<std::pair<std::string, std::string>>{
+            {"jackpots/IA7/2016-03-05.txt", "1500000"},
+            {"jackpots/CA3/2016-03-05.txt", "250000"},
+            {"jackpots/IAX/2016-03-05.txt", "not announced"},
+            {"jackpots/MIPOKR/2016-03-05.txt", "125000"},
+        });
     }
-    static void TearDownTestSuite() {
-        s_server.reset();
-        s_data.reset();
-    }
+    static void TearDownTestSuite() { s_data.reset(); }
     void SetUp() override {
-        ASSERT_TRUE(s_server->started()) << s_server->log();
+        ASSERT_TRUE(s_data->server().started()) << s_data->server().log();
         GameRows::SetUp();
     }
-    std::string server() const override { return s_server->url(); }
+    std::string server() const override { return s_data->server().url(); }
 
-    inline static std::unique_ptr<testing_support::TempDir> s_data;
-    inline static std::unique_ptr<testing_support::ServerProcess> s_server;
+    inline static std::unique_ptr<rowtest::ServedData> s_data;
 };
 
 TEST_F(JackpotRows, AnswerShowsBesideItsIconUnderTheDate) {
@@ -617,6 +598,31 @@ TEST_F(JackpotRows, AnswerShowsBesideItsIconUnderTheDate) {
         EXPECT_NEAR(icon_at.x, 160 - amount->width() / 2, 0.01);
         EXPECT_NEAR(icon_at.y, y, 0.01);
     }
+}
+
+// The answer lands in the place its layout kept for it, clear of the cards.
+TEST_F(JackpotRows, ACardGamesJackpotLeavesItsCardsInView) {
+    auto game = game_of("MIPOKR", "10H-QS-3D-AC-5S", "125000");
+    auto row = draw(game);
+    settle();
+    auto all = shown(*row);
+    auto const* amount = text_of(all, "$125,000");
+    ASSERT_NE(amount, nullptr);
+    auto layout = screens::game_row_layout(game, 320);
+    auto place = layout.element(layout.reserved().front()).box();
+    EXPECT_NEAR(bounds(*row, *amount).top, place.top, 0.01);
+    EXPECT_NEAR(bounds(*row, *amount).bottom, place.bottom, 0.01);
+    auto const* icon = all.images.back();
+    ASSERT_EQ(icon->asset(), "images/jackpotIcon.png");
+    int cards = 0;
+    for (auto const* image : all.images) {
+        if (image == icon || image->asset() == "images/ios7icons.png")
+            continue;
+        ++cards;
+        EXPECT_FALSE(bounds(*row, *image).intersects(bounds(*row, *amount))) << image->asset();
+        EXPECT_FALSE(bounds(*row, *image).intersects(bounds(*row, *icon))) << image->asset();
+    }
+    EXPECT_EQ(cards, 5);
 }
 
 TEST_F(JackpotRows, ALateAnswerForARowThatHasGoneChangesNothing) {
