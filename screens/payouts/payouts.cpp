@@ -5,6 +5,7 @@
 #include "platform/display.h"
 #include "platform/engine.h"
 #include "platform/scene_manager.h"
+#include "platform/timers.h"
 #include "screens/payouts/payout_rows.h"
 #include "screens/payouts/payouts_host.h"
 
@@ -35,6 +36,8 @@ void Payouts::create(platform::SceneEvent const& event) {
     float popup_width = 0.9f * (width + 2 * std::abs(engine.screen_origin_x()));
     platform::Group* view = this->view();
     m_resumed = false;
+    m_taps_count = false;
+    m_count_taps = engine.timers().after(0, [this] { m_taps_count = true; });
 
     m_rows = payout_rows(data::open_payouts(data::text_member(event.params, "gameID").value_or(""),
                                             data::text_member(event.params, "date").value_or("")));
@@ -47,10 +50,7 @@ void Payouts::create(platform::SceneEvent const& event) {
     m_dismiss = platform::new_rect(view, centre_x, centre_y, width, height);
     m_dismiss->set_alpha(0);
     m_dismiss->set_hit_testable(true);
-    m_dismiss->on_tap = [](platform::TapEvent const&) {
-        close();
-        return true;
-    };
+    m_dismiss->on_tap = [this](platform::TapEvent const&) { return close(); };
 
     m_backing =
         platform::new_rect(view, centre_x, centre_y - title_bar_height / 2, backing_scale * popup_width,
@@ -83,10 +83,7 @@ void Payouts::create(platform::SceneEvent const& event) {
 
     m_close = platform::new_image(view, "images/close.png", centre_x + popup_width / 2 - close_size / 2,
                                   title_y, close_size, close_size);
-    m_close->on_tap = [](platform::TapEvent const&) {
-        close();
-        return true;
-    };
+    m_close->on_tap = [this](platform::TapEvent const&) { return close(); };
 }
 
 void Payouts::hide(platform::SceneEvent const& event) {
@@ -97,6 +94,7 @@ void Payouts::hide(platform::SceneEvent const& event) {
 void Payouts::destroy(platform::SceneEvent const&) {
     // An overlay removed while it is still coming in gets no hide events: the page is undimmed here then.
     resume(platform::Engine::get().scenes().current_scene());
+    m_count_taps.cancel();
     m_list.reset();
     m_dismiss.reset();
     m_backing.reset();
@@ -105,10 +103,14 @@ void Payouts::destroy(platform::SceneEvent const&) {
     m_close.reset();
 }
 
-void Payouts::close() {
+bool Payouts::close() {
+    if (!m_taps_count)
+        return true;
+    // Removing the overlay frees this object: nothing of it may be touched after this.
     auto& scenes = platform::Engine::get().scenes();
     scenes.remove_hidden();
     scenes.remove_scene("payouts");
+    return true;
 }
 
 void Payouts::resume(platform::Scene* beneath) {

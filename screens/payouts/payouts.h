@@ -4,6 +4,7 @@
 #include "platform/image.h"
 #include "platform/rect.h"
 #include "platform/scene.h"
+#include "platform/subscription.h"
 #include "platform/table_view.h"
 #include "platform/text.h"
 
@@ -29,8 +30,8 @@ public:
     platform::Rect& dismiss_layer() { return *m_dismiss; }
 
 private:
-    // Removes the hidden scenes, then the overlay itself.
-    static void close();
+    // Removes the hidden scenes, then the overlay itself, once taps count.
+    bool close();
     // Undims the page beneath, once.
     void resume(platform::Scene* beneath);
 
@@ -42,6 +43,10 @@ private:
     std::shared_ptr<platform::Text> m_title;
     std::shared_ptr<platform::Image> m_close;
     bool m_resumed = false;
+    // The touch that opened the overlay ends with a tap on whatever lies under it by then: taps count from
+    // the next frame on.
+    bool m_taps_count = false;
+    platform::Subscription m_count_taps;
 };
 
 } // namespace screens

@@ -17,6 +17,16 @@ using nlohmann::json;
 void HostPage::create(platform::SceneEvent const&) {
     auto& engine = platform::Engine::get();
     float width = engine.content_width(), height = engine.content_height();
+    m_list =
+        std::make_shared<platform::TableView>(platform::TableViewOptions{.width = width, .height = height});
+    platform::RowSpec row;
+    row.height = 100;
+    m_list->insert_row(row);
+    m_list->on_row_touch = [this](platform::RowTouchEvent const& event) {
+        if (event.phase == "tap" || event.phase == "release")
+            open(m_row_draw.first, m_row_draw.second);
+    };
+    view()->insert(m_list);
     m_dim = platform::new_rect(view(), width / 2, height / 2, width, height);
     m_dim->set_fill(platform::black());
     m_dim->set_alpha(0);

@@ -3,6 +3,7 @@
 #include "app/tests/app_fixture.h"
 #include "platform/rect.h"
 #include "platform/scene.h"
+#include "platform/table_view.h"
 #include "platform/text.h"
 #include "screens/payouts/payouts.h"
 #include "screens/payouts/payouts_host.h"
@@ -21,13 +22,18 @@ public:
     void resumeGame() override;
 
     void open(std::string const& gameID, std::string const& date);
+    // A tap on the page's one draw row opens the overlay for this draw, as on the game page.
+    void set_row_draw(std::string const& gameID, std::string const& date) { m_row_draw = {gameID, date}; }
+    platform::TableView& list() { return *m_list; }
     float dim() const { return m_dim->alpha(); }
     int resumes() const { return m_resumes; }
     // The overlay's name at the last resumeGame: still "payouts" while it begins to hide.
     std::string const& overlay_at_resume() const { return m_overlay_at_resume; }
 
 private:
+    std::shared_ptr<platform::TableView> m_list;
     std::shared_ptr<platform::Rect> m_dim;
+    std::pair<std::string, std::string> m_row_draw;
     platform::TransitionId m_fade = 0;
     int m_resumes = 0;
     std::string m_overlay_at_resume;

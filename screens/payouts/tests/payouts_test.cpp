@@ -349,6 +349,20 @@ TEST_F(PayoutsOverlay, EveryWayOfClosingUndimsThePageAndRemovesTheOverlayAndHidd
     }
 }
 
+TEST_F(PayoutsOverlay, OpenedByATapOnAPageRowItStaysUpUntilTheNextTap) {
+    start();
+    write_payouts("101", "2016-01-05", winners_rows(3).dump());
+    host().set_row_draw("101", "2016-01-05");
+    tap(160, 50);
+    ASSERT_NE(overlay(), nullptr);
+    run_for(300);
+    ASSERT_NE(overlay(), nullptr) << "the tap that opened the overlay must not close it";
+    EXPECT_FLOAT_EQ(host().dim(), 0.5f);
+    tap(160, 50);
+    EXPECT_EQ(overlay(), nullptr);
+    EXPECT_FLOAT_EQ(host().dim(), 0);
+}
+
 TEST_F(PayoutsOverlay, ClosedWhileStillComingInThePageIsUndimmedAllTheSame) {
     start();
     write_payouts("101", "2016-01-05", winners_rows(3).dump());
