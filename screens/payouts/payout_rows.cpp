@@ -7,7 +7,6 @@ namespace screens {
 
 namespace {
 
-constexpr float row_height = 38;
 constexpr float text_size = 12;
 
 } // namespace
@@ -45,7 +44,7 @@ std::string prize_text(data::PayoutValue const& prize) {
 
 platform::RowSpec payout_row_spec(bool category) {
     platform::RowSpec spec;
-    spec.height = row_height;
+    spec.height = payout_row_height;
     spec.is_category = category;
     if (category)
         spec.row_color = {platform::grey(220 / 255.0f, 0.9f), platform::grey(220 / 255.0f, 0.9f)};
@@ -60,8 +59,9 @@ void draw_payout_row(platform::Group& row, data::Payout const& record, bool cate
     auto fill = category ? platform::black() : platform::black(0.6f);
     // Wrapped to width, or on one line when width is 0.
     auto add = [&](std::string text, float x, float width) {
-        auto shown = platform::new_text(
-            &row, {.text = std::move(text), .font_size = text_size, .width = width}, x, row_height / 2);
+        auto shown =
+            platform::new_text(&row, {.text = std::move(text), .font_size = text_size, .width = width}, x,
+                               payout_row_height / 2);
         shown->set_anchor(0, 0.5f);
         shown->set_fill_color(fill);
     };

@@ -9,6 +9,7 @@
 
 namespace screens {
 
+inline constexpr float payout_row_height = 38;
 inline constexpr char payouts_not_available[] = "Payout information is not avaialble at this time.";
 
 // The rows of the overlay: the not-available record alone when nothing was read, else the records with
@@ -22,7 +23,7 @@ std::string prize_text(data::PayoutValue const& prize);
 // Section rows (the first row and the category records) and the others differ in colours.
 platform::RowSpec payout_row_spec(bool category);
 
-// Draws a record's texts into its row's group (origin at the row's top-left corner, 38 high).
+// Draws a record's texts into its row's group (origin at the row's top-left corner).
 // list_width is the popup's width, content_width the screen's.
 void draw_payout_row(platform::Group& row, data::Payout const& record, bool category, float list_width,
                      float content_width);

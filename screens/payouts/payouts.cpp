@@ -16,7 +16,6 @@ namespace screens {
 
 namespace {
 
-constexpr float row_height = 38;
 constexpr float max_list_height = 320;
 constexpr float title_bar_height = 32;
 constexpr float close_size = 30;
@@ -42,7 +41,7 @@ void Payouts::create(platform::SceneEvent const& event) {
     m_rows = payout_rows(data::open_payouts(data::text_member(event.params, "gameID").value_or(""),
                                             data::text_member(event.params, "date").value_or("")));
 
-    float list_height = std::min(row_height * float(m_rows.size()), max_list_height);
+    float list_height = std::min(payout_row_height * float(m_rows.size()), max_list_height);
     float centre_x = width / 2, centre_y = height / 2;
     float list_top = centre_y - list_height / 2;
     float title_y = list_top - title_bar_height / 2;
@@ -94,13 +93,6 @@ void Payouts::hide(platform::SceneEvent const& event) {
 void Payouts::destroy(platform::SceneEvent const&) {
     // An overlay removed while it is still coming in gets no hide events: the page is undimmed here then.
     resume(platform::Engine::get().scenes().current_scene());
-    m_count_taps.cancel();
-    m_list.reset();
-    m_dismiss.reset();
-    m_backing.reset();
-    m_title_bar.reset();
-    m_title.reset();
-    m_close.reset();
 }
 
 bool Payouts::close() {
