@@ -3,6 +3,7 @@
 #include "platform/engine.h"
 #include "platform/scene_manager.h"
 #include "screens/chooser/chooser.h"
+#include "screens/payouts/payouts.h"
 #include "screens/state_page/state_page.h"
 
 namespace app {
@@ -11,6 +12,7 @@ void register_scenes() {
     auto& scenes = platform::Engine::get().scenes();
     scenes.register_scene("feed", [] { return std::make_unique<screens::Chooser>(); });
     scenes.register_scene("statePage", [] { return std::make_unique<screens::StatePage>(); });
+    scenes.register_scene("payouts", [] { return std::make_unique<screens::Payouts>(); });
 }
 
 } // namespace app

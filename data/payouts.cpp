@@ -1,14 +1,83 @@
 #include "data/payouts.h"
 
 #include "data/endpoints.h"
+#include "data/game_feed.h"
+#include "data/json_fields.h"
 #include "platform/engine.h"
 #include "platform/http_client.h"
+#include "platform/json_store.h"
+#include "ui/page_helpers.h"
+
+#include <cstdio>
 
 namespace data {
+
+namespace {
+
+constexpr auto caches = platform::Directory::caches;
+
+std::optional<PayoutValue> value_member(nlohmann::json const& record, char const* key) {
+    auto const* value = member(record, key);
+    if (value && value->is_string())
+        return value->get<std::string>();
+    if (value && value->is_number())
+        return value->get<double>();
+    return std::nullopt;
+}
+
+// Every payouts body the overlay asks for is fetched here.
+void download_payouts(std::string const& gameId, std::string const& date,
+                      std::function<void(bool ok)> on_complete) {
+    platform::Engine::get().http().download(payouts_url(gameId, date), payouts_file(gameId, date), caches,
+                                            std::move(on_complete));
+}
+
+} // namespace
+
+PayoutList parse_payouts(nlohmann::json const& document) {
+    PayoutList list;
+    if (!document.is_array())
+        return list;
+    for (auto const& record : document) {
+        if (!record.is_object())
+            continue;
+        auto const* category = member(record, "category");
+        list.push_back({value_member(record, "match"), value_member(record, "prize"),
+                        value_member(record, "num_winners"), value_member(record, "odds"),
+                        category && !category->is_null()});
+    }
+    return list;
+}
+
+PayoutList read_payouts(std::string const& gameId, std::string const& date) {
+    auto text = platform::Engine::get().files().read(payouts_file(gameId, date), caches);
+    if (!text)
+        return {};
+    auto document = platform::parse_json(*text);
+    return document ? parse_payouts(*document) : PayoutList{};
+}
+
+PayoutList open_payouts(std::string const& gameId, std::string const& date) {
+    if (ui::fileExists(payouts_file(gameId, date), caches))
+        return read_payouts(gameId, date);
+    download_payouts(gameId, date, [](bool ok) {
+        if (!ok)
+            show_feed_unavailable_alert();
+    });
+    return {};
+}
 
 void prefetch_payouts(std::string const& gameId, std::string const& date) {
     platform::Engine::get().http().download(payouts_url(gameId, date), payouts_file(gameId, date),
                                             platform::Directory::caches);
+}
+
+std::string payout_text(PayoutValue const& value) {
+    if (auto const* text = std::get_if<std::string>(&value))
+        return *text;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.14g", std::get<double>(value));
+    return buffer;
 }
 
 } // namespace data

@@ -1,0 +1,83 @@
+#include "screens/payouts/payout_rows.h"
+
+#include "platform/display.h"
+#include "ui/page_helpers.h"
+
+namespace screens {
+
+namespace {
+
+constexpr float text_size = 12;
+
+} // namespace
+
+data::PayoutList payout_rows(data::PayoutList read) {
+    if (read.empty())
+        return {data::Payout{.prize = std::string(payouts_not_available)}};
+    auto const& first = read.front();
+    if (!first.match || !first.prize)
+        return read;
+    data::Payout header{.match = std::string("Match"), .prize = std::string("Prize")};
+    if (first.num_winners)
+        header.num_winners = std::string("Winners");
+    else if (first.odds)
+        header.odds = std::string("Odds");
+    read.insert(read.begin(), std::move(header));
+    return read;
+}
+
+std::string prize_text(data::PayoutValue const& prize) {
+    auto const* text = std::get_if<std::string>(&prize);
+    if (!text)
+        return ui::formatMoney(std::get<double>(prize));
+    if (auto amount = ui::tonumber(*text))
+        return ui::formatMoney(amount);
+    constexpr std::string_view label = "Jackpot:";
+    auto at = text->find(label);
+    // A text naming a jackpot without the label is some other wording: shown as it stands.
+    if (text->find('/') == std::string::npos || at == std::string::npos)
+        return *text;
+    auto start = at + label.size();
+    auto end = text->find('/', start);
+    return ui::formatMoney(ui::tonumber(std::string_view(*text).substr(start, end - start)));
+}
+
+platform::RowSpec payout_row_spec(bool category) {
+    platform::RowSpec spec;
+    spec.height = payout_row_height;
+    spec.is_category = category;
+    if (category)
+        spec.row_color = {platform::grey(220 / 255.0f, 0.9f), platform::grey(220 / 255.0f, 0.9f)};
+    else
+        spec.row_color = {platform::grey(250 / 255.0f), platform::grey(240 / 255.0f)};
+    spec.line_color = platform::grey(215 / 255.0f);
+    return spec;
+}
+
+void draw_payout_row(platform::Group& row, data::Payout const& record, bool category, float list_width,
+                     float content_width) {
+    auto fill = category ? platform::black() : platform::black(0.6f);
+    // Wrapped to width, or on one line when width is 0.
+    auto add = [&](std::string text, float x, float width) {
+        auto shown =
+            platform::new_text(&row, {.text = std::move(text), .font_size = text_size, .width = width}, x,
+                               payout_row_height / 2);
+        shown->set_anchor(0, 0.5f);
+        shown->set_fill_color(fill);
+    };
+    float third_column = content_width * 2 / 3;
+    if (record.match)
+        add(data::payout_text(*record.match), 10, list_width / 2.7f);
+    if (record.prize) {
+        if (record.match || record.odds || record.num_winners)
+            add(prize_text(*record.prize), content_width / 2.5f, list_width / 3);
+        else
+            add(prize_text(*record.prize), 0, 0);
+    }
+    if (record.num_winners)
+        add(data::payout_text(*record.num_winners), third_column, list_width / 4);
+    if (record.odds)
+        add(data::payout_text(*record.odds), third_column, 0);
+}
+
+} // namespace screens

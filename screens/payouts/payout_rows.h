@@ -1,0 +1,31 @@
+#pragma once
+
+#include "data/payouts.h"
+#include "platform/group.h"
+#include "platform/table_view.h"
+
+#include <memory>
+#include <string>
+
+namespace screens {
+
+inline constexpr float payout_row_height = 38;
+inline constexpr char payouts_not_available[] = "Payout information is not avaialble at this time.";
+
+// The rows of the overlay: the not-available record alone when nothing was read, else the records with
+// the header that the first record's members call for in front.
+data::PayoutList payout_rows(data::PayoutList read);
+
+// The prize as shown: an amount (a number, or a text that is one) through formatMoney, the jackpot of a
+// "Jackpot: N/Cash: M" text, any other text as it stands.
+std::string prize_text(data::PayoutValue const& prize);
+
+// Section rows (the first row and the category records) and the others differ in colours.
+platform::RowSpec payout_row_spec(bool category);
+
+// Draws a record's texts into its row's group (origin at the row's top-left corner).
+// list_width is the popup's width, content_width the screen's.
+void draw_payout_row(platform::Group& row, data::Payout const& record, bool category, float list_width,
+                     float content_width);
+
+} // namespace screens
