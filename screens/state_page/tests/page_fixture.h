@@ -34,11 +34,11 @@ struct Launch {
     std::optional<nlohmann::json> settings = ohio_settings();
     // The cached "states.rss"; nothing for none.
     std::optional<std::string> cached = catalogue().dump();
-    // The Ohio games' feed files in the caches directory.
-    bool cached_feeds = true;
     std::string server = unreachable_server;
     // Otherwise the advertising stand-in never fills an interstitial, so every page change is immediate.
     bool interstitials = false;
+    // The Ohio games' feed files in the caches directory.
+    bool cached_feeds = true;
 };
 
 // Stands in for the payouts overlay: keeps its parameters, closes on a tap anywhere as the overlay does
