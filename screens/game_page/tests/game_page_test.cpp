@@ -322,6 +322,20 @@ TEST_F(GamePageTest, AfterAnInterstitialTheListenerOpensTheRealPage) {
     EXPECT_EQ(game_page()->bar().getLabel(), "Classic Lotto");
     EXPECT_EQ(game_page()->list().num_rows(), 4);
     EXPECT_EQ(existing(), std::vector<std::string>{"gamePage"});
+
+    // From the game page's menu, the other twin; it is made while the page left is still the current one.
+    engine().clock().advance_wall_seconds(1300); // past the wait between interstitials
+    run_for(600);                                // the next one has loaded
+    app::myapp().pageLoads = 1;
+    open_menu();
+    choose("Pick 3");
+    ASSERT_TRUE(engine().ads().interstitial_visible());
+    engine().ads().close_interstitial();
+    frames();
+    ASSERT_EQ(current_scene(), "gamePage2");
+    EXPECT_EQ(game_page()->bar().getLabel(), "Pick 3 gamePage");
+    EXPECT_EQ(game_page()->list().num_rows(), 4);
+    EXPECT_EQ(existing(), std::vector<std::string>{"gamePage2"});
 }
 
 // The sample server outlives the app, which closes its connections first.
