@@ -284,6 +284,27 @@ TEST_F(GamePageTest, TheOverlayDimsThePageAndItsClosingUndimsItAtOnce) {
     }
 }
 
+TEST_F(GamePageTest, AnOverlayClosedWhileItIsStillComingUpUndimsThePageToo) {
+    for (bool by_key : {false, true}) {
+        SCOPED_TRACE(by_key);
+        start();
+        open_game(1);
+        auto& game = *game_page();
+        auto point = on_draw(1);
+        tap(point.x, point.y);
+        run_for(100);
+        ASSERT_EQ(engine().scenes().overlay_name(), "payouts");
+        if (by_key)
+            back_key();
+        else
+            tap(160, 300);
+        run_for(300);
+        EXPECT_TRUE(engine().scenes().overlay_name().empty());
+        EXPECT_FLOAT_EQ(game.dim_layer().alpha(), 0);
+        TearDown();
+    }
+}
+
 TEST_F(GamePageTest, BackButtonAndBackKeyReachTheStatePageWithoutAnInterstitial) {
     for (bool by_key : {false, true}) {
         for (int pageLoads : {1, 2}) {
