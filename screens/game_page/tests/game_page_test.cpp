@@ -362,7 +362,12 @@ TEST_F(GamePageTest, AfterAnInterstitialTheListenerOpensTheRealPage) {
 // The sample server outlives the app, which closes its connections first.
 class GamePageServedTest : public GamePageTest {
 protected:
-    void start_served(testing_support::ServerProcess const& server) {
+    // The sample server on the build's data set, with the fault options given.
+    void start_served(std::vector<std::string> faults = {}) {
+        std::vector<std::string> arguments{"--data", (testing_support::build_dir() / "sample-data").string()};
+        arguments.insert(arguments.end(), faults.begin(), faults.end());
+        m_server = std::make_unique<testing_support::ServerProcess>(arguments);
+        auto const& server = *m_server;
         ASSERT_TRUE(server.started()) << server.log();
         auto catalogue =
             testing_support::read_file(testing_support::build_dir() / "sample-data" / "states.json");
@@ -388,12 +393,11 @@ protected:
     }
 
     json m_states;
+    std::unique_ptr<testing_support::ServerProcess> m_server;
 };
 
 TEST_F(GamePageServedTest, FromTheStatePageThroughBothTwinsWithOnePageAtATime) {
-    testing_support::ServerProcess server{
-        {"--data", (testing_support::build_dir() / "sample-data").string()}};
-    start_served(server);
+    start_served();
     std::string first = game_id(1);
     int before = feed_transfers(first);
     open_game(1);
@@ -433,9 +437,7 @@ TEST_F(GamePageServedTest, FromTheStatePageThroughBothTwinsWithOnePageAtATime) {
 }
 
 TEST_F(GamePageServedTest, NoFeedFileAndAFailingServerGiveTheAlertAndAnEmptyList) {
-    testing_support::ServerProcess server{
-        {"--data", (testing_support::build_dir() / "sample-data").string(), "--fail", "gamepage"}};
-    start_served(server);
+    start_served({"--fail", "gamepage"});
     open_game(1);
     settle();
     ASSERT_EQ(current_scene(), "gamePage");
@@ -451,9 +453,7 @@ TEST_F(GamePageServedTest, NoFeedFileAndAFailingServerGiveTheAlertAndAnEmptyList
 }
 
 TEST_F(GamePageServedTest, ARowScrolledOutAndBackAsksAgainAndItsTapDimsThePageUnderThePayouts) {
-    testing_support::ServerProcess server{
-        {"--data", (testing_support::build_dir() / "sample-data").string()}};
-    start_served(server);
+    start_served();
     open_game(1);
     settle();
     auto& list = game_page()->list();
