@@ -32,7 +32,6 @@ void GamePage::create(platform::SceneEvent const& event) {
     float width = engine.content_width(), height = engine.content_height();
 
     ui::turn_fade_into_cut();
-    m_settings = data::load_settings().value_or(data::Settings{});
     m_game_id = game_id_of(event.params);
     m_game_name = data::text_member(event.params, "gameName").value_or("");
     m_feed_file.clear();
@@ -72,7 +71,7 @@ void GamePage::create(platform::SceneEvent const& event) {
     m_menu = std::make_unique<SlideMenu>(SlideMenuHost{m_furniture->layer(), m_furniture->status_line(),
                                                        m_furniture->cover(), m_furniture->bar_bottom(),
                                                        height, app::HiddenScenes::recycle},
-                                         m_settings);
+                                         data::load_settings().value_or(data::Settings{}));
 
     m_dim_layer = platform::new_rect(view(), width / 2, height / 2, width, height);
     m_dim_layer->set_fill(platform::black());

@@ -52,7 +52,6 @@ private:
     void on_scroll(platform::ScrollEvent const& event);
     std::weak_ptr<platform::Group> weak_view() const { return view_ptr(); }
 
-    data::Settings m_settings;
     std::string m_game_id;
     std::string m_game_name;
     // Set when the page is shown: from then on the page has a game.
