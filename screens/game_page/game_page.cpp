@@ -5,6 +5,7 @@
 #include "data/draw_numbers.h"
 #include "data/endpoints.h"
 #include "data/json_fields.h"
+#include "data/settings.h"
 #include "platform/display.h"
 #include "platform/engine.h"
 #include "platform/scene_manager.h"

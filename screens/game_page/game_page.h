@@ -1,7 +1,6 @@
 #pragma once
 
 #include "data/game_feed.h"
-#include "data/settings.h"
 #include "platform/button.h"
 #include "platform/rect.h"
 #include "platform/scene.h"
