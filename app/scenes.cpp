@@ -3,6 +3,7 @@
 #include "platform/engine.h"
 #include "platform/scene_manager.h"
 #include "screens/chooser/chooser.h"
+#include "screens/game_page/game_page.h"
 #include "screens/payouts/payouts.h"
 #include "screens/state_page/state_page.h"
 
@@ -12,6 +13,8 @@ void register_scenes() {
     auto& scenes = platform::Engine::get().scenes();
     scenes.register_scene("feed", [] { return std::make_unique<screens::Chooser>(); });
     scenes.register_scene("statePage", [] { return std::make_unique<screens::StatePage>(); });
+    for (char const* twin : {"gamePage", "gamePage2"})
+        scenes.register_scene(twin, [] { return std::make_unique<screens::GamePage>(); });
     scenes.register_scene("payouts", [] { return std::make_unique<screens::Payouts>(); });
 }
 

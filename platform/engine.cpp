@@ -387,6 +387,11 @@ void Engine::inject_touch(TouchPhase phase, float x, float y, int id) {
     TouchEvent event{phase, x, y, touch.x_start, touch.y_start, id, nullptr};
     bool ends = phase == TouchPhase::ended || phase == TouchPhase::cancelled;
     bool tap = phase == TouchPhase::ended && touch.may_tap && now - touch.start_ms <= tap_max_ms;
+    // The tap belongs to what lay under the finger as it lifted, not to what the touch's own handlers put
+    // there (an overlay opened by this very touch would close again at once).
+    std::vector<std::shared_ptr<DisplayObject>> tap_hits;
+    if (tap)
+        collect_hits(*impl.root, {x, y}, true, tap_hits);
 
     if (touch.focused) {
         auto focus = touch.focus.lock();
@@ -412,10 +417,8 @@ void Engine::inject_touch(TouchPhase phase, float x, float y, int id) {
         impl.touches.erase(id);
     if (!tap)
         return;
-    std::vector<std::shared_ptr<DisplayObject>> hits;
-    collect_hits(*impl.root, {x, y}, true, hits);
     TapEvent tap_event{x, y, 1, nullptr};
-    for (auto const& object : hits) {
+    for (auto const& object : tap_hits) {
         if (object->is_removed() || !object->on_tap)
             continue;
         auto handler = object->on_tap;

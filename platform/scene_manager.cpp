@@ -352,6 +352,10 @@ struct SceneManager::Impl {
         Scene* scene = find(name);
         if (!scene)
             return;
+        // An overlay closed while it is still coming up hides as one that is up does, so that the page
+        // beneath hears of it; its remaining show events are dropped.
+        if (scene == overlay && change && change->to == scene && event_depth == 0)
+            change.reset();
         if (scene == overlay && !change) {
             // The overlay hides first; its hide events may remove it themselves. An overlay that is
             // coming or going is in the change, which drops its remaining events.

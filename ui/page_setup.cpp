@@ -13,4 +13,9 @@ void turn_fade_into_cut() {
     fade.hide_on_out = true;
 }
 
+bool alive(std::weak_ptr<platform::Group> const& view) {
+    auto held = view.lock();
+    return held && !held->is_removed();
+}
+
 } // namespace ui

@@ -20,7 +20,7 @@ TEST(Input, TouchPhaseNames) {
 
 // Two overlapping 100 x 100 squares on the stage: "lower" at (50, 50) and "upper" centred at (100, 100).
 class TouchTest : public ::testing::Test {
-  protected:
+protected:
     TouchTest() {
         lower = square("lower", 50, 50);
         upper = square("upper", 100, 100);
@@ -200,6 +200,23 @@ TEST_F(TouchTest, Taps) {
     engine.inject_touch(TouchPhase::began, 75, 75);
     engine.inject_touch(TouchPhase::ended, 75, 75);
     EXPECT_EQ(taps, (std::vector<std::string>{"upper", "lower"}));
+}
+
+TEST_F(TouchTest, ATapGoesToWhatLayUnderTheFingerNotToWhatItsTouchPutThere) {
+    std::shared_ptr<Rect> opened;
+    upper->on_touch = [&](TouchEvent const& event) {
+        if (event.phase == TouchPhase::ended)
+            opened = square("opened", 120, 120);
+        return true;
+    };
+    engine.inject_touch(TouchPhase::began, 120, 120);
+    engine.inject_touch(TouchPhase::ended, 120, 120);
+    EXPECT_EQ(taps, (std::vector<std::string>{"upper"}));
+
+    taps.clear();
+    engine.inject_touch(TouchPhase::began, 120, 120);
+    engine.inject_touch(TouchPhase::ended, 120, 120);
+    EXPECT_EQ(taps, (std::vector<std::string>{"opened"}));
 }
 
 TEST_F(TouchTest, ModalOverlayAndHiddenScenesKeepTouchesFromPages) {

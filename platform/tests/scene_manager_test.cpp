@@ -15,7 +15,7 @@ using Events = std::vector<std::string>;
 
 // Records every event as "name event phase" (and "<parent" for overlays); hooks act inside an event.
 class RecordingScene : public Scene {
-  public:
+public:
     RecordingScene(Events& events, std::map<std::string, std::function<void()>>& hooks)
         : m_events(events), m_hooks(hooks) {}
 
@@ -29,7 +29,7 @@ class RecordingScene : public Scene {
 
     int creates = 0;
 
-  private:
+private:
     void record(std::string const& what, SceneEvent const& event, bool phased) {
         std::string line = name() + " " + what;
         if (phased)
@@ -47,7 +47,7 @@ class RecordingScene : public Scene {
 };
 
 class SceneManagerTest : public ::testing::Test {
-  protected:
+protected:
     SceneManagerTest() {
         for (auto name : {"A", "B", "C", "O"})
             scenes.register_scene(name, [this] { return std::make_unique<RecordingScene>(events, hooks); });
@@ -245,6 +245,20 @@ TEST_F(SceneManagerTest, OverlayRemovedFromItsOwnHideWill) {
     scenes.remove_scene("O");
     EXPECT_EQ(take(), (Events{"O hide will <A", "O destroy"}));
     EXPECT_EQ(scenes.existing(), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(layer.num_children(), 1u);
+}
+
+TEST_F(SceneManagerTest, AnOverlayRemovedWhileItComesUpHidesFirst) {
+    scenes.go_to("A");
+    scenes.show_overlay("O", {.effect = "fade", .time_ms = 200, .is_modal = true});
+    run_ms(100);
+    take();
+    scenes.remove_scene("O");
+    EXPECT_EQ(take(), (Events{"O hide will <A", "O hide did <A", "O destroy"}));
+    run_ms(200);
+    EXPECT_TRUE(take().empty());
+    EXPECT_FALSE(scenes.changing());
+    EXPECT_EQ(scenes.overlay_name(), "");
     EXPECT_EQ(layer.num_children(), 1u);
 }
 

@@ -3,14 +3,12 @@
 #include "data/catalogue.h"
 #include "data/settings.h"
 #include "platform/button.h"
-#include "platform/group.h"
-#include "platform/rect.h"
 #include "platform/scene.h"
 #include "platform/subscription.h"
 #include "platform/table_view.h"
 #include "platform/text.h"
-#include "platform/transitions.h"
 #include "screens/menu/slide_menu.h"
+#include "ui/page_furniture.h"
 #include "ui/pull_down.h"
 
 #include <memory>
@@ -33,26 +31,20 @@ public:
     // Downloads the catalogue again and lists it once the download has ended, either way.
     void refresh();
 
-    platform::TableView& list() { return *m_list; }
+    platform::TableView& list() { return *m_furniture->list(); }
     SlideMenu& menu() { return *m_menu; }
-    platform::Text& status_line() { return *m_status_line; }
-    platform::Button& refresh_button() { return *m_refresh_button; }
+    platform::Text& status_line() { return *m_furniture->status_line(); }
+    platform::Button& refresh_button() { return m_furniture->refresh_button(); }
 
 private:
     void on_row_touch(platform::RowTouchEvent const& event);
     void on_scroll(platform::ScrollEvent const& event);
-    void turn_refresh_button();
-    // Whether the page's view still stands (completions arrive after it may have gone).
-    static bool alive(std::weak_ptr<platform::Group> const& view);
 
     data::Settings m_settings;
     // The games of the rows, by position.
     std::vector<data::Game> m_games;
 
-    std::shared_ptr<platform::Button> m_refresh_button;
-    platform::TransitionId m_refresh_turn = 0;
-    std::shared_ptr<platform::Text> m_status_line;
-    std::shared_ptr<platform::TableView> m_list;
+    std::unique_ptr<ui::PageFurniture> m_furniture;
     std::unique_ptr<SlideMenu> m_menu;
 
     // The pull-down: where the list stood when the touch began, and whether it has been pulled far enough.

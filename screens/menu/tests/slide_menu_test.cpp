@@ -14,7 +14,7 @@ using pagetest::PageTest;
 class SlideMenuTest : public PageTest {
 protected:
     screens::SlideMenu& menu() {
-        if (auto* game = dynamic_cast<pagetest::GamePageStandIn*>(engine().scenes().current_scene()))
+        if (auto* game = game_page())
             return game->menu();
         return page()->menu();
     }
@@ -148,8 +148,9 @@ TEST_F(SlideMenuTest, AGameOpensGamePageFromTheStatePageAndTheOtherTwinFromAGame
         run_for(200);
         EXPECT_NE(current_scene(), expected); // the change waits for the end of the closing slide
         run_for(100);
-        EXPECT_EQ(current_scene(), expected);
-        EXPECT_EQ(current_params(), params);
+        ASSERT_EQ(current_scene(), expected);
+        EXPECT_EQ(game_page()->game_id(), "OH1");
+        EXPECT_EQ(game_page()->game_name(), "Classic Lotto");
         EXPECT_EQ(app::myapp().currentScene, expected);
         EXPECT_EQ(app::myapp().sceneOptions.params, params);
         EXPECT_FALSE(menu().is_open());

@@ -46,38 +46,28 @@ json build_settings(std::string const& appType, bool interstitials) {
 
 } // namespace
 
-void GamePageStandIn::create(platform::SceneEvent const&) {
+void PayoutsStandIn::create(platform::SceneEvent const& event) {
     auto& engine = platform::Engine::get();
+    m_params = event.params;
+    m_parent = event.parent;
     float width = engine.content_width(), height = engine.content_height();
-    float bar_bottom = engine.status_bar_height() + 50;
-    auto status = platform::new_text(view(), {.text = "status", .font_size = 12}, width / 2, bar_bottom);
-    status->set_anchor(0.5f, 0);
-    float top = bar_bottom + status->height();
-    auto cover =
-        platform::new_rect(view(), width / 2, bar_bottom + status->height() / 2, width, status->height());
-    cover->set_alpha(0);
-    auto layer = platform::new_group(view());
-    platform::ButtonOptions options;
-    options.id = "menu";
-    options.width = 36;
-    options.height = 32;
-    auto button = std::make_shared<platform::Button>(options);
-    button->set_position(width - 33, bar_bottom - 25);
-    button->on_event = [this](platform::ButtonEvent const& event) {
-        if (event.phase == "began")
-            m_menu->toggle();
+    auto dismiss = platform::new_rect(view(), width / 2, height / 2, width, height);
+    dismiss->set_alpha(0);
+    dismiss->set_hit_testable(true);
+    dismiss->on_tap = [](platform::TapEvent const&) {
+        auto& scenes = platform::Engine::get().scenes();
+        scenes.remove_hidden();
+        scenes.remove_scene("payouts");
+        return true;
     };
-    view()->insert(button);
-    m_menu = std::make_unique<screens::SlideMenu>(
-        screens::SlideMenuHost{layer, status, cover, bar_bottom, height - top, app::HiddenScenes::recycle},
-        data::load_settings().value_or(data::Settings{}));
 }
 
-void GamePageStandIn::show(platform::SceneEvent const& event) {
-    auto& scenes = platform::Engine::get().scenes();
-    scenes.remove_scene(name() == "gamePage" ? "gamePage2" : "gamePage");
-    scenes.remove_scene("statePage");
-    m_params = event.params;
+void PayoutsStandIn::hide(platform::SceneEvent const& event) {
+    if (event.phase != platform::ScenePhase::will)
+        return;
+    m_parent = nullptr;
+    if (auto* host = dynamic_cast<screens::PayoutsHost*>(event.parent))
+        host->resumeGame();
 }
 
 json catalogue() {
@@ -101,6 +91,17 @@ json ohio_settings() {
               {{"gameId", "OH2"}, {"gamename", "Pick 3"}}}}};
 }
 
+json feed(std::string const& gameId) {
+    json draws = json::array();
+    for (char const* date : {"2016-03-04", "2016-03-03", "2016-03-02", "2016-03-01"}) {
+        json draw = {{"date", date}, {"lastDrawNumbers", gameId == "OH2" ? "5-0-9" : "02-13-20-27-35"}};
+        if (gameId == "OH1")
+            draw["nextJackpot"] = "2500000";
+        draws.push_back(draw);
+    }
+    return draws;
+}
+
 void PageTest::TearDown() {
     app::drop_myapp();
     app::install_print_gate(true);
@@ -121,11 +122,13 @@ void PageTest::start(Launch const& setup) {
         testing_support::write_file(caches() / "states.rss", *setup.cached);
     if (setup.settings)
         testing_support::write_file(documents() / "settings.json", setup.settings->dump());
+    if (setup.cached_feeds)
+        for (char const* game : {"OH1", "OH2", "OH3"})
+            testing_support::write_file(caches() / (std::string(game) + ".rss"), feed(game).dump());
     app::start();
     engine().scenes().register_scene("feed",
                                      [] { return std::make_unique<testing_support::PlaceholderScene>(); });
-    for (char const* name : {"gamePage", "gamePage2"})
-        engine().scenes().register_scene(name, [] { return std::make_unique<GamePageStandIn>(); });
+    engine().scenes().register_scene("payouts", [] { return std::make_unique<PayoutsStandIn>(); });
     settle();
 }
 
@@ -133,15 +136,17 @@ screens::StatePage* PageTest::page() {
     return dynamic_cast<screens::StatePage*>(engine().scenes().find("statePage"));
 }
 
+screens::GamePage* PageTest::game_page() {
+    return dynamic_cast<screens::GamePage*>(engine().scenes().current_scene());
+}
+
 std::string PageTest::current_scene() {
     return engine().scenes().current_scene_name();
 }
 
 json PageTest::current_params() {
-    auto* scene = engine().scenes().current_scene();
-    if (auto const* game = dynamic_cast<GamePageStandIn const*>(scene))
-        return game->params();
-    auto const* placeholder = dynamic_cast<testing_support::PlaceholderScene const*>(scene);
+    auto const* placeholder =
+        dynamic_cast<testing_support::PlaceholderScene const*>(engine().scenes().current_scene());
     return placeholder ? placeholder->params() : json();
 }
 

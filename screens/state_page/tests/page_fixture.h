@@ -4,7 +4,7 @@
 #include "platform/engine.h"
 #include "platform/geometry.h"
 #include "platform/scene.h"
-#include "screens/menu/slide_menu.h"
+#include "screens/game_page/game_page.h"
 #include "screens/state_page/state_page.h"
 #include "tests/support/headless_engine.h"
 #include "tests/support/test_support.h"
@@ -25,6 +25,8 @@ inline constexpr char unreachable_server[] = "http://127.0.0.1:9";
 nlohmann::json catalogue();
 // Ohio chosen, with its game list in an order of its own.
 nlohmann::json ohio_settings();
+// The cached feed of each Ohio game: four draws, the newest first.
+nlohmann::json feed(std::string const& gameId);
 
 struct Launch {
     std::string appType = "State";
@@ -35,25 +37,28 @@ struct Launch {
     std::string server = unreachable_server;
     // Otherwise the advertising stand-in never fills an interstitial, so every page change is immediate.
     bool interstitials = false;
+    // The Ohio games' feed files in the caches directory.
+    bool cached_feeds = true;
 };
 
-// Stands in for the game page: keeps its parameters, removes the other twin and the state page when
-// shown, and carries the menu under a bare bar with a menu button.
-class GamePageStandIn : public platform::Scene {
+// Stands in for the payouts overlay: keeps its parameters, closes on a tap anywhere as the overlay does
+// (hidden scenes removed, then the overlay), and asks the page beneath to resume as it begins to hide.
+class PayoutsStandIn : public platform::Scene {
 public:
     void create(platform::SceneEvent const& event) override;
-    void show(platform::SceneEvent const& event) override;
+    void hide(platform::SceneEvent const& event) override;
 
     nlohmann::json const& params() const { return m_params; }
-    screens::SlideMenu& menu() { return *m_menu; }
+    // The page beneath, while the overlay is up.
+    platform::Scene* parent() const { return m_parent; }
 
 private:
     nlohmann::json m_params;
-    std::unique_ptr<screens::SlideMenu> m_menu;
+    platform::Scene* m_parent = nullptr;
 };
 
 // The app started headless over a package and data folders of its own, on the state page when settings are
-// saved; the chooser "feed" is a placeholder, "gamePage" and "gamePage2" are stand-ins.
+// saved; the chooser "feed" is a placeholder and "payouts" a stand-in.
 class PageTest : public testing::Test {
 protected:
     void TearDown() override;
@@ -64,6 +69,8 @@ protected:
     std::filesystem::path caches() const { return m_headless->dir() / "data" / "caches"; }
 
     screens::StatePage* page();
+    // The current scene when it is a game page.
+    screens::GamePage* game_page();
     std::string current_scene();
     nlohmann::json current_params();
 

@@ -171,9 +171,10 @@ TEST_F(StatePageTest, ARowTapOpensItsGameEvenWithTheMenuOpen) {
         }
         auto point = on_first_row();
         tap(point.x, point.y);
-        EXPECT_EQ(current_scene(), "gamePage");
+        ASSERT_EQ(current_scene(), "gamePage");
+        EXPECT_EQ(game_page()->game_id(), "OH1");
+        EXPECT_EQ(game_page()->game_name(), "Classic Lotto");
         json params = {{"gameID", "OH1"}, {"gameName", "Classic Lotto"}, {"stateNum", 1}};
-        EXPECT_EQ(current_params(), params);
         EXPECT_EQ(app::myapp().currentScene, "gamePage");
         EXPECT_EQ(app::myapp().sceneOptions.params, params);
         TearDown();

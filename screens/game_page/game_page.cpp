@@ -1,0 +1,186 @@
+#include "screens/game_page/game_page.h"
+
+#include "app/advertising.h"
+#include "app/context.h"
+#include "data/draw_numbers.h"
+#include "data/endpoints.h"
+#include "data/json_fields.h"
+#include "data/settings.h"
+#include "platform/display.h"
+#include "platform/engine.h"
+#include "platform/scene_manager.h"
+#include "platform/timers.h"
+#include "screens/game_page/draw_row.h"
+#include "ui/page_setup.h"
+
+namespace screens {
+
+namespace {
+
+constexpr char first_twin[] = "gamePage";
+constexpr char second_twin[] = "gamePage2";
+constexpr double dim_ms = 250;
+constexpr float dimmed = 0.5f;
+
+std::string game_id_of(nlohmann::json const& params) {
+    return data::text_member(params, "gameID").value_or("");
+}
+
+} // namespace
+
+void GamePage::create(platform::SceneEvent const& event) {
+    auto& engine = platform::Engine::get();
+    float width = engine.content_width(), height = engine.content_height();
+
+    ui::turn_fade_into_cut();
+    m_game_id = game_id_of(event.params);
+    m_game_name = data::text_member(event.params, "gameName").value_or("");
+    m_feed_file.clear();
+    m_draws.clear();
+    m_pull = {};
+
+    // While this twin is made, the scene manager still names the page being left as the current one.
+    std::string title = m_game_name;
+    if (name() == second_twin)
+        title += " " + engine.scenes().current_scene_name();
+
+    ui::NavigationButton back;
+    back.id = "back";
+    back.width = 36;
+    back.height = 32;
+    back.defaultFile = "images/back.png";
+    back.overFile = "images/backOver.png";
+    back.onEvent = [this](platform::ButtonEvent const& event) { on_back(event); };
+    m_furniture = std::make_unique<ui::PageFurniture>(
+        *view(),
+        ui::PageFurnitureOptions{
+            .title = title, .left_button = std::move(back), .refresh_beside_menu = true, .rule_raise = 1});
+    m_furniture->on_refresh = [this] { refresh(); };
+    m_furniture->on_menu_press = [this] { m_menu->toggle(); };
+    m_furniture->add_list(height);
+
+    auto& list = *m_furniture->list();
+    list.on_row_render = [this](platform::RowRenderEvent const& event) {
+        auto row = event.row.lock();
+        if (row && event.index >= 1 && event.index <= int(m_draws.size()))
+            draw_draw_row(row, m_draws[size_t(event.index - 1)], event.index, int(m_draws.size()), m_game_id,
+                          event.width);
+    };
+    list.on_row_touch = [this](platform::RowTouchEvent const& event) { on_row_touch(event); };
+    list.on_scroll = [this](platform::ScrollEvent const& event) { on_scroll(event); };
+
+    m_menu = std::make_unique<SlideMenu>(SlideMenuHost{m_furniture->layer(), m_furniture->status_line(),
+                                                       m_furniture->cover(), m_furniture->bar_bottom(),
+                                                       height, app::HiddenScenes::recycle},
+                                         data::load_settings().value_or(data::Settings{}));
+
+    m_dim_layer = platform::new_rect(view(), width / 2, height / 2, width, height);
+    m_dim_layer->set_fill(platform::black());
+    m_dim_layer->set_alpha(0);
+
+    m_furniture->add_status_bar_zone();
+    set_status_line();
+
+    if (name() == first_twin)
+        m_resume_watch = engine.timers().every_frame([this] {
+            if (!m_feed_file.empty() && app::myapp().reloadTrue)
+                refresh();
+        });
+}
+
+void GamePage::show(platform::SceneEvent const& event) {
+    auto& scenes = platform::Engine::get().scenes();
+    scenes.remove_scene(name() == first_twin ? second_twin : first_twin);
+    scenes.remove_scene("statePage");
+    m_game_id = game_id_of(event.params);
+    m_feed_file = data::feed_file(m_game_id);
+    if (event.phase == platform::ScenePhase::did)
+        displayFeed();
+}
+
+void GamePage::destroy(platform::SceneEvent const&) {
+    m_resume_watch.cancel();
+}
+
+void GamePage::displayFeed() {
+    data::open_game_feed(m_game_id, [this, view = weak_view()](data::GameFeed feed) {
+        if (ui::alive(view))
+            list_draws(std::move(feed));
+    });
+}
+
+void GamePage::refresh() {
+    if (name() == first_twin)
+        app::myapp().reloadTrue = false;
+    auto view = weak_view();
+    data::refresh_game_feed(
+        m_game_id,
+        [this, view](data::GameFeed feed) {
+            if (ui::alive(view))
+                list_draws(std::move(feed));
+        },
+        [this, view] {
+            if (ui::alive(view))
+                set_status_line();
+        });
+}
+
+void GamePage::resumeGame() {
+    auto& engine = platform::Engine::get();
+    engine.transitions().cancel(m_dim_fade);
+    m_dim_layer->set_alpha(0);
+    engine.scenes().remove_scene("payouts");
+}
+
+void GamePage::list_draws(data::GameFeed feed) {
+    list().delete_all_rows();
+    m_draws = std::move(feed);
+    for (auto const& draw : m_draws) {
+        platform::RowSpec row;
+        row.height = draw_row_height(draw, m_game_id);
+        list().insert_row(std::move(row));
+    }
+}
+
+void GamePage::set_status_line() {
+    auto text = data::status_line(data::feed_file(m_game_id), platform::Directory::caches);
+    status_line().set_text(text.empty() ? "Last Updated" : text);
+}
+
+void GamePage::on_back(platform::ButtonEvent const& event) {
+    if (event.phase != "ended" || !event.target->content_bounds().contains({event.x, event.y}))
+        return;
+    auto& scenes = platform::Engine::get().scenes();
+    scenes.remove_hidden();
+    // The state page removes this one: nothing of the page may be touched after this.
+    scenes.go_to("statePage", {.effect = "fade", .time_ms = 0});
+}
+
+void GamePage::on_row_touch(platform::RowTouchEvent const& event) {
+    if ((event.phase != "tap" && event.phase != "release") || event.index < 1 ||
+        event.index > int(m_draws.size()))
+        return;
+    if (m_menu->is_open()) {
+        m_menu->toggle();
+        return;
+    }
+    auto& engine = platform::Engine::get();
+    platform::TransitionTarget target;
+    target.alpha = dimmed;
+    platform::TransitionOptions fade;
+    fade.time_ms = dim_ms;
+    m_dim_fade = engine.transitions().to(m_dim_layer, target, std::move(fade));
+    std::string const& date = m_draws[size_t(event.index - 1)].date;
+    engine.scenes().show_overlay(
+        "payouts", {.effect = "fade",
+                    .time_ms = dim_ms,
+                    .params = {{"gameID", m_game_id}, {"date", date}, {"pageTitle", "Payouts: " + date}},
+                    .is_modal = true});
+}
+
+void GamePage::on_scroll(platform::ScrollEvent const& event) {
+    if (m_pull.on_scroll(event) == ui::PullDown::Step::refresh)
+        refresh();
+}
+
+} // namespace screens

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "data/game_feed.h"
+#include "platform/button.h"
+#include "platform/rect.h"
+#include "platform/scene.h"
+#include "platform/subscription.h"
+#include "platform/table_view.h"
+#include "platform/text.h"
+#include "platform/transitions.h"
+#include "screens/menu/slide_menu.h"
+#include "screens/payouts/payouts_host.h"
+#include "ui/page_furniture.h"
+#include "ui/pull_down.h"
+
+#include <memory>
+#include <string>
+
+namespace screens {
+
+// The recent draws of one game, under a bar with the game's name. Runs as the twin scenes "gamePage" and
+// "gamePage2", so that a change from one game to another never targets the page that shows; each twin
+// removes the other when shown. Only "gamePage" watches the resume flag.
+class GamePage : public platform::Scene, public PayoutsHost {
+public:
+    void create(platform::SceneEvent const& event) override;
+    void show(platform::SceneEvent const& event) override;
+    void destroy(platform::SceneEvent const& event) override;
+
+    // Lists the cached feed; downloads it first only when no feed file exists.
+    void displayFeed();
+    // Downloads the feed again, then lists it and renews the status line, whether the download worked or not.
+    void refresh();
+    // The payouts overlay is going: the page is undimmed at once.
+    void resumeGame() override;
+
+    std::string const& game_id() const { return m_game_id; }
+    std::string const& game_name() const { return m_game_name; }
+    platform::TableView& list() { return *m_furniture->list(); }
+    SlideMenu& menu() { return *m_menu; }
+    ui::NavigationBar& bar() { return m_furniture->bar(); }
+    platform::Text& status_line() { return *m_furniture->status_line(); }
+    platform::Button& refresh_button() { return m_furniture->refresh_button(); }
+    platform::Rect& dim_layer() { return *m_dim_layer; }
+
+private:
+    void list_draws(data::GameFeed feed);
+    void set_status_line();
+    void on_back(platform::ButtonEvent const& event);
+    void on_row_touch(platform::RowTouchEvent const& event);
+    void on_scroll(platform::ScrollEvent const& event);
+    std::weak_ptr<platform::Group> weak_view() const { return view_ptr(); }
+
+    std::string m_game_id;
+    std::string m_game_name;
+    // Set when the page is shown: from then on the page has a game.
+    std::string m_feed_file;
+    data::GameFeed m_draws;
+
+    std::unique_ptr<ui::PageFurniture> m_furniture;
+    std::unique_ptr<SlideMenu> m_menu;
+    std::shared_ptr<platform::Rect> m_dim_layer;
+    platform::TransitionId m_dim_fade = 0;
+    ui::PullDown m_pull;
+    platform::Subscription m_resume_watch;
+};
+
+} // namespace screens

@@ -1,0 +1,491 @@
+#include "app/context.h"
+#include "platform/ads.h"
+#include "platform/dialogs.h"
+#include "platform/http_client.h"
+#include "platform/line.h"
+#include "platform/rect.h"
+#include "platform/scene_manager.h"
+#include "screens/state_page/tests/page_fixture.h"
+#include "tests/support/server_process.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+namespace {
+
+using nlohmann::json;
+using pagetest::PageTest;
+
+void expect_bounds(platform::Bounds const& actual, platform::Bounds const& expected) {
+    EXPECT_NEAR(actual.left, expected.left, 0.01);
+    EXPECT_NEAR(actual.top, expected.top, 0.01);
+    EXPECT_NEAR(actual.right, expected.right, 0.01);
+    EXPECT_NEAR(actual.bottom, expected.bottom, 0.01);
+}
+
+class GamePageTest : public PageTest {
+protected:
+    // A tap on the state page's row, by position.
+    void open_game(int row) {
+        ASSERT_NE(page(), nullptr);
+        auto bounds = page()->list().row_group(row)->content_bounds();
+        tap(60, bounds.top + 20);
+        run_for(50);
+    }
+    // A point on the game page's row.
+    platform::Point on_draw(int row) {
+        auto bounds = game_page()->list().row_group(row)->content_bounds();
+        return {60, bounds.top + 20};
+    }
+    void open_menu() {
+        press(menu_button());
+        run_for(250);
+        ASSERT_TRUE(game_page()->menu().is_open());
+    }
+    void choose(std::string const& caption) {
+        auto entry = find_text(caption);
+        ASSERT_TRUE(entry) << caption;
+        tap(*entry);
+        run_for(300);
+    }
+    int transfers_to(std::string const& part) {
+        auto const& all = engine().http().transfers();
+        return int(std::count_if(all.begin(), all.end(),
+                                 [&](auto const& t) { return t.url.find(part) != std::string::npos; }));
+    }
+    int feed_transfers(std::string const& gameId) { return transfers_to("gamepage.php?gameId=" + gameId); }
+    void back_key() {
+        engine().inject_key({"back", platform::KeyPhase::down});
+        engine().inject_key({"back", platform::KeyPhase::up});
+        frames();
+    }
+    // Taps the alerts' buttons away.
+    void dismiss_alerts() {
+        while (!engine().dialogs().alerts_json().empty()) {
+            auto ok = find_text("OK");
+            ASSERT_TRUE(ok);
+            tap(*ok);
+        }
+    }
+    void set_feed_time(std::string const& gameId, std::time_t when) {
+        std::filesystem::last_write_time(caches() / (gameId + ".rss"),
+                                         std::filesystem::file_time_type::clock::now() -
+                                             std::chrono::seconds(std::time(nullptr) - when));
+    }
+    std::vector<std::string> existing() { return engine().scenes().existing(); }
+};
+
+TEST_F(GamePageTest, TheScreenFromBackToFront) {
+    start();
+    open_game(1);
+    ASSERT_EQ(current_scene(), "gamePage");
+    auto& game = *game_page();
+    auto const& children = game.view()->children();
+    ASSERT_EQ(children.size(), 7u);
+    float width = 320, height = engine().content_height(), status_bar = engine().status_bar_height();
+    float bar_bottom = status_bar + 50;
+    float top = bar_bottom + game.status_line().height();
+
+    auto const* background = dynamic_cast<platform::Rect const*>(children[0].get());
+    ASSERT_TRUE(background);
+    EXPECT_EQ(background->fill(), platform::grey(0.95f));
+    expect_bounds(background->content_bounds(), {0, 0, width, height});
+
+    ASSERT_EQ(children[1].get(), &game.bar());
+    EXPECT_EQ(game.bar().getLabel(), "Classic Lotto");
+    EXPECT_FLOAT_EQ(game.bar().barHeight(), bar_bottom);
+    struct Button {
+        char const* id;
+        float x, width, height;
+    };
+    for (auto [id, x, button_width, button_height] :
+         {Button{"back", 33, 36, 32}, Button{"menu", width - 33, 36, 32},
+          Button{"refresh", width - 60, 16, 16}}) {
+        SCOPED_TRACE(id);
+        auto* button = pagetest::find_button(game.bar(), id);
+        ASSERT_TRUE(button);
+        EXPECT_FLOAT_EQ(button->content_bounds().center().x, x);
+        EXPECT_FLOAT_EQ(button->content_bounds().center().y, status_bar + 25);
+        EXPECT_FLOAT_EQ(button->width(), button_width);
+        EXPECT_FLOAT_EQ(button->height(), button_height);
+    }
+    EXPECT_EQ(&game.refresh_button(), pagetest::find_button(game.bar(), "refresh"));
+
+    auto const* rule = dynamic_cast<platform::Line const*>(children[2].get());
+    ASSERT_TRUE(rule);
+    EXPECT_FLOAT_EQ(rule->content_bounds().center().y, bar_bottom - 1);
+    EXPECT_FLOAT_EQ(rule->stroke_width(), 3);
+    EXPECT_EQ(rule->stroke_color(), platform::grey(0.35f));
+    EXPECT_FLOAT_EQ(rule->alpha(), 0.15f);
+
+    auto& status = game.status_line();
+    EXPECT_EQ(status.parent(), &game.bar());
+    EXPECT_FLOAT_EQ(status.content_bounds().top, bar_bottom);
+    EXPECT_FLOAT_EQ(status.content_bounds().center().x, width / 2);
+    EXPECT_EQ(status.font(), platform::native_system_font_bold);
+    EXPECT_FLOAT_EQ(status.font_size(), 12);
+
+    auto const* backdrop = dynamic_cast<platform::Rect const*>(children[3].get());
+    ASSERT_TRUE(backdrop);
+    EXPECT_EQ(backdrop->fill(), platform::grey(0.8f));
+    expect_bounds(backdrop->content_bounds(), {0, top, width, height - 50});
+
+    // The list as high as the content, so it reaches below the screen; the menu panel with it.
+    auto& list = game.list();
+    EXPECT_EQ(list.parent(), children[4].get());
+    expect_bounds(list.content_bounds(), {0, top, width, top + height});
+    EXPECT_EQ(list.num_rows(), 4);
+    EXPECT_FLOAT_EQ(game.menu().panel().content_bounds().height(), height + game.status_line().height());
+
+    ASSERT_EQ(children[5].get(), &game.dim_layer());
+    EXPECT_EQ(game.dim_layer().fill(), platform::black());
+    EXPECT_FLOAT_EQ(game.dim_layer().alpha(), 0);
+    expect_bounds(game.dim_layer().content_bounds(), {0, 0, width, height});
+
+    auto const* strip = children[6].get();
+    EXPECT_FALSE(strip->is_visible());
+    expect_bounds(strip->content_bounds(), {0, 0, width, status_bar});
+}
+
+TEST_F(GamePageTest, OnlyTheFirstTwinServesTheResumeFlag) {
+    start();
+    engine().inject_system({"applicationStart"});
+    open_game(1);
+    ASSERT_EQ(current_scene(), "gamePage");
+    EXPECT_EQ(feed_transfers("OH1"), 2); // the state page row's prefetch, then the resume check's refresh
+    EXPECT_FALSE(app::myapp().reloadTrue);
+
+    open_menu();
+    choose("Pick 3");
+    ASSERT_EQ(current_scene(), "gamePage2");
+    EXPECT_EQ(game_page()->list().num_rows(), 4); // the cached feed, without a transfer
+    int before = feed_transfers("OH2");
+    engine().inject_system({"applicationResume"});
+    run_for(100);
+    EXPECT_EQ(feed_transfers("OH2"), before);
+    EXPECT_TRUE(app::myapp().reloadTrue);
+
+    // A flag set while another page showed is served by the next first twin.
+    open_menu();
+    choose("Rolling Cash 5");
+    ASSERT_EQ(current_scene(), "gamePage");
+    EXPECT_EQ(feed_transfers("OH3"), 2);
+    EXPECT_FALSE(app::myapp().reloadTrue);
+}
+
+TEST_F(GamePageTest, APullOfMoreThanSixtyRefreshesAtTheTopLimit) {
+    struct Case {
+        float pull;
+        int refreshes;
+    };
+    for (auto [pull, refreshes] : {Case{60, 0}, Case{61, 1}}) {
+        SCOPED_TRACE(pull);
+        start();
+        open_game(2);
+        ASSERT_EQ(current_scene(), "gamePage");
+        int before = feed_transfers("OH2");
+        auto point = on_draw(1);
+        drag(point.x, point.y, pull);
+        EXPECT_EQ(feed_transfers("OH2"), before + refreshes);
+        EXPECT_TRUE(engine().scenes().overlay_name().empty());
+        TearDown();
+    }
+}
+
+TEST_F(GamePageTest, RefreshButtonTurnsAFurther720OnEveryPressAndTheStatusBarRefreshesToo) {
+    start();
+    open_game(1);
+    auto& button = game_page()->refresh_button();
+    int before = feed_transfers("OH1");
+    press(button);
+    EXPECT_EQ(feed_transfers("OH1"), before + 1);
+    run_for(500);
+    float turned = button.rotation();
+    EXPECT_GT(turned, 0);
+    EXPECT_LT(turned, 720);
+    press(button);
+    EXPECT_EQ(feed_transfers("OH1"), before + 2);
+    run_for(1100);
+    EXPECT_FLOAT_EQ(button.rotation(), turned + 720);
+
+    tap(160, engine().status_bar_height() / 2);
+    EXPECT_EQ(feed_transfers("OH1"), before + 3);
+}
+
+TEST_F(GamePageTest, WithoutAFeedFileTheAlertAndLastUpdatedAloneThenAFailedRefreshListsTheCopyAndItsTime) {
+    start({.cached_feeds = false});
+    open_game(1);
+    settle();
+    ASSERT_EQ(current_scene(), "gamePage");
+    EXPECT_EQ(engine().dialogs().alerts_json(),
+              json::parse(R"([{"title": "Tarnwick", "message": "Feed temporarily unavaialble.",
+                               "buttons": ["OK"]}])"));
+    EXPECT_EQ(game_page()->list().num_rows(), 0);
+    EXPECT_EQ(game_page()->status_line().text(), "Last Updated");
+    dismiss_alerts();
+
+    testing_support::write_file(caches() / "OH1.rss", pagetest::feed("OH1").dump());
+    set_feed_time("OH1", 1457212000 - 3600);
+    press(game_page()->refresh_button());
+    settle();
+    EXPECT_TRUE(engine().dialogs().alerts_json().empty());
+    EXPECT_EQ(game_page()->list().num_rows(), 4);
+    EXPECT_EQ(game_page()->status_line().text(), "Last Updated 03/05/16 08:06:40 PM");
+}
+
+TEST_F(GamePageTest, ATapOnADrawWhileTheMenuIsOutOnlyClosesIt) {
+    start();
+    open_game(1);
+    open_menu();
+    auto point = on_draw(1);
+    tap(point.x, point.y);
+    run_for(250);
+    auto& game = *game_page();
+    EXPECT_FALSE(game.menu().is_open());
+    EXPECT_FLOAT_EQ(game.status_line().alpha(), 1);
+    EXPECT_TRUE(engine().scenes().overlay_name().empty());
+    EXPECT_FLOAT_EQ(game.dim_layer().alpha(), 0);
+
+    tap(point.x, point.y);
+    EXPECT_EQ(engine().scenes().overlay_name(), "payouts");
+}
+
+TEST_F(GamePageTest, TheOverlayDimsThePageAndItsClosingUndimsItAtOnce) {
+    for (bool by_key : {false, true}) {
+        SCOPED_TRACE(by_key);
+        start();
+        open_game(1);
+        auto& game = *game_page();
+        auto point = on_draw(2);
+        tap(point.x, point.y);
+        auto* overlay = dynamic_cast<pagetest::PayoutsStandIn*>(engine().scenes().overlay_scene());
+        ASSERT_TRUE(overlay);
+        EXPECT_EQ(overlay->params(),
+                  json({{"gameID", "OH1"}, {"date", "2016-03-03"}, {"pageTitle", "Payouts: 2016-03-03"}}));
+        EXPECT_EQ(overlay->parent(), &game);
+        run_for(120);
+        EXPECT_GT(game.dim_layer().alpha(), 0);
+        EXPECT_LT(game.dim_layer().alpha(), 0.5f);
+        run_for(200);
+        EXPECT_FLOAT_EQ(game.dim_layer().alpha(), 0.5f);
+
+        int pageLoads = app::myapp().pageLoads;
+        if (by_key)
+            back_key();
+        else
+            tap(160, 300);
+        EXPECT_FLOAT_EQ(game.dim_layer().alpha(), 0);
+        EXPECT_TRUE(engine().scenes().overlay_name().empty());
+        EXPECT_EQ(existing(), std::vector<std::string>{"gamePage"});
+        EXPECT_EQ(current_scene(), "gamePage");
+        EXPECT_EQ(app::myapp().pageLoads, pageLoads);
+        TearDown();
+    }
+}
+
+TEST_F(GamePageTest, AnOverlayClosedWhileItIsStillComingUpUndimsThePageToo) {
+    for (bool by_key : {false, true}) {
+        SCOPED_TRACE(by_key);
+        start();
+        open_game(1);
+        auto& game = *game_page();
+        auto point = on_draw(1);
+        tap(point.x, point.y);
+        run_for(100);
+        ASSERT_EQ(engine().scenes().overlay_name(), "payouts");
+        if (by_key)
+            back_key();
+        else
+            tap(160, 300);
+        run_for(300);
+        EXPECT_TRUE(engine().scenes().overlay_name().empty());
+        EXPECT_FLOAT_EQ(game.dim_layer().alpha(), 0);
+        TearDown();
+    }
+}
+
+TEST_F(GamePageTest, BackButtonAndBackKeyReachTheStatePageWithoutAnInterstitial) {
+    for (bool by_key : {false, true}) {
+        for (int pageLoads : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << (by_key ? "key " : "button ") << pageLoads);
+            start({.interstitials = true});
+            run_for(600); // the first interstitial has loaded
+            open_game(1);
+            ASSERT_EQ(current_scene(), "gamePage");
+            app::myapp().pageLoads = pageLoads;
+            if (by_key) {
+                back_key();
+            } else {
+                press(*pagetest::find_button(game_page()->bar(), "back"));
+            }
+            EXPECT_FALSE(engine().ads().interstitial_visible());
+            ASSERT_EQ(current_scene(), "statePage");
+            EXPECT_EQ(existing(), std::vector<std::string>{"statePage"});
+            EXPECT_EQ(page()->list().num_rows(), 3);
+            EXPECT_EQ(app::myapp().pageLoads, pageLoads + (by_key ? 1 : 0));
+            TearDown();
+        }
+    }
+}
+
+TEST_F(GamePageTest, AfterAnInterstitialTheListenerOpensTheRealPage) {
+    start({.interstitials = true});
+    run_for(600);
+    app::myapp().pageLoads = 1;
+    open_game(1);
+    ASSERT_TRUE(engine().ads().interstitial_visible());
+    EXPECT_EQ(current_scene(), "statePage");
+    engine().ads().close_interstitial();
+    frames();
+    ASSERT_EQ(current_scene(), "gamePage");
+    EXPECT_EQ(game_page()->game_id(), "OH1");
+    EXPECT_EQ(game_page()->bar().getLabel(), "Classic Lotto");
+    EXPECT_EQ(game_page()->list().num_rows(), 4);
+    EXPECT_EQ(existing(), std::vector<std::string>{"gamePage"});
+
+    // From the game page's menu, the other twin; it is made while the page left is still the current one.
+    engine().clock().advance_wall_seconds(1300); // past the wait between interstitials
+    run_for(600);                                // the next one has loaded
+    app::myapp().pageLoads = 1;
+    open_menu();
+    choose("Pick 3");
+    ASSERT_TRUE(engine().ads().interstitial_visible());
+    engine().ads().close_interstitial();
+    frames();
+    ASSERT_EQ(current_scene(), "gamePage2");
+    EXPECT_EQ(game_page()->bar().getLabel(), "Pick 3 gamePage");
+    EXPECT_EQ(game_page()->list().num_rows(), 4);
+    EXPECT_EQ(existing(), std::vector<std::string>{"gamePage2"});
+}
+
+// The sample server outlives the app, which closes its connections first.
+class GamePageServedTest : public GamePageTest {
+protected:
+    // The sample server on the build's data set, with the fault options given.
+    void start_served(std::vector<std::string> faults = {}) {
+        std::vector<std::string> arguments{"--data", (testing_support::build_dir() / "sample-data").string()};
+        arguments.insert(arguments.end(), faults.begin(), faults.end());
+        m_server = std::make_unique<testing_support::ServerProcess>(arguments);
+        auto const& server = *m_server;
+        ASSERT_TRUE(server.started()) << server.log();
+        auto catalogue =
+            testing_support::read_file(testing_support::build_dir() / "sample-data" / "states.json");
+        m_states = json::parse(catalogue);
+        json games = json::array();
+        for (auto const& game : m_states.at(1).at("game"))
+            games.push_back(
+                {{"gameId", game["@attributes"]["game_id"]}, {"gamename", game["@attributes"]["game_name"]}});
+        start({.settings =
+                   json{{"stateName", "California"}, {"stateID", "CA"}, {"stateNum", 2}, {"menuInfo", games}},
+               .cached = catalogue,
+               .server = server.url(),
+               .cached_feeds = false});
+        engine().inject_system({"applicationStart"});
+        settle();
+    }
+    std::string game_id(int row) { return m_states[1]["game"][row - 1]["@attributes"]["game_id"]; }
+    std::string game_name(int row) { return m_states[1]["game"][row - 1]["@attributes"]["game_name"]; }
+    int draws_of(std::string const& gameId) {
+        auto feed = testing_support::read_file(testing_support::build_dir() / "sample-data" / "feeds" /
+                                               (gameId + ".json"));
+        return int(json::parse(feed).size());
+    }
+
+    json m_states;
+    std::unique_ptr<testing_support::ServerProcess> m_server;
+};
+
+TEST_F(GamePageServedTest, FromTheStatePageThroughBothTwinsWithOnePageAtATime) {
+    start_served();
+    std::string first = game_id(1);
+    int before = feed_transfers(first);
+    open_game(1);
+    settle();
+    ASSERT_EQ(current_scene(), "gamePage");
+    EXPECT_EQ(existing(), std::vector<std::string>{"gamePage"});
+    EXPECT_EQ(game_page()->bar().getLabel(), game_name(1));
+    EXPECT_EQ(game_page()->list().num_rows(), draws_of(first));
+    EXPECT_EQ(feed_transfers(first), before + 1); // the first game page after start refetches
+
+    struct Step {
+        int row;
+        char const* scene;
+        std::string title_suffix;
+    };
+    for (auto const& [row, scene, suffix] : {Step{2, "gamePage2", " gamePage"}, Step{3, "gamePage", ""}}) {
+        SCOPED_TRACE(scene);
+        open_menu();
+        choose(game_name(row));
+        settle();
+        ASSERT_EQ(current_scene(), scene);
+        EXPECT_EQ(existing(), std::vector<std::string>{scene});
+        EXPECT_EQ(game_page()->bar().getLabel(), game_name(row) + suffix);
+        EXPECT_EQ(game_page()->list().num_rows(), draws_of(game_id(row)));
+    }
+
+    back_key();
+    settle();
+    ASSERT_EQ(current_scene(), "statePage");
+    before = feed_transfers(first);
+    open_game(1);
+    settle();
+    ASSERT_EQ(current_scene(), "gamePage");
+    EXPECT_EQ(feed_transfers(first), before); // a second visit shows the cached feed
+    EXPECT_EQ(game_page()->list().num_rows(), draws_of(first));
+    EXPECT_TRUE(engine().dialogs().alerts_json().empty());
+}
+
+TEST_F(GamePageServedTest, NoFeedFileAndAFailingServerGiveTheAlertAndAnEmptyList) {
+    start_served({"--fail", "gamepage"});
+    open_game(1);
+    settle();
+    ASSERT_EQ(current_scene(), "gamePage");
+    auto alerts = engine().dialogs().alerts_json();
+    ASSERT_FALSE(alerts.empty());
+    for (auto const& alert : alerts)
+        EXPECT_EQ(alert, json::parse(R"({"title": "Tarnwick", "message": "Feed temporarily unavaialble.",
+                                         "buttons": ["OK"]})"));
+    EXPECT_EQ(game_page()->list().num_rows(), 0);
+    dismiss_alerts();
+    press(*pagetest::find_button(game_page()->bar(), "back"));
+    EXPECT_EQ(current_scene(), "statePage");
+}
+
+TEST_F(GamePageServedTest, ARowScrolledOutAndBackAsksAgainAndItsTapDimsThePageUnderThePayouts) {
+    start_served();
+    open_game(1);
+    settle();
+    auto& list = game_page()->list();
+    ASSERT_TRUE(list.is_row_drawn(1));
+    std::string query = "gameId=" + game_id(1) + "&date=" +
+                        json::parse(testing_support::read_file(testing_support::build_dir() / "sample-data" /
+                                                               "feeds" / (game_id(1) + ".json")))[0]["date"]
+                            .get<std::string>();
+    int payouts = transfers_to("payouts.php?" + query), location = transfers_to("getLocation.php?" + query);
+    EXPECT_GE(payouts, 1);
+    EXPECT_GE(location, 1);
+
+    for (int i = 0; i < 3 && list.is_row_drawn(1); ++i) {
+        drag(160, 500, -400);
+        settle();
+    }
+    ASSERT_FALSE(list.is_row_drawn(1));
+    while (!list.is_row_drawn(1) || list.content_y() < 0) {
+        drag(160, 150, 400);
+        settle();
+    }
+    EXPECT_EQ(transfers_to("payouts.php?" + query), payouts + 1);
+    EXPECT_EQ(transfers_to("getLocation.php?" + query), location + 1);
+
+    auto point = on_draw(1);
+    tap(point.x, point.y);
+    run_for(300);
+    ASSERT_EQ(engine().scenes().overlay_name(), "payouts");
+    EXPECT_FLOAT_EQ(game_page()->dim_layer().alpha(), 0.5f);
+    tap(160, 300);
+    EXPECT_FLOAT_EQ(game_page()->dim_layer().alpha(), 0);
+    EXPECT_TRUE(engine().scenes().overlay_name().empty());
+}
+
+} // namespace
