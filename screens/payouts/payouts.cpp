@@ -5,7 +5,6 @@
 #include "platform/display.h"
 #include "platform/engine.h"
 #include "platform/scene_manager.h"
-#include "platform/timers.h"
 #include "screens/payouts/payout_rows.h"
 #include "screens/payouts/payouts_host.h"
 
@@ -34,9 +33,6 @@ void Payouts::create(platform::SceneEvent const& event) {
     float width = engine.content_width(), height = engine.content_height();
     float popup_width = 0.9f * (width + 2 * std::abs(engine.screen_origin_x()));
     platform::Group* view = this->view();
-    m_resumed = false;
-    m_taps_count = false;
-    m_count_taps = engine.timers().after(0, [this] { m_taps_count = true; });
 
     m_rows = payout_rows(data::open_payouts(data::text_member(event.params, "gameID").value_or(""),
                                             data::text_member(event.params, "date").value_or("")));
@@ -86,31 +82,18 @@ void Payouts::create(platform::SceneEvent const& event) {
 }
 
 void Payouts::hide(platform::SceneEvent const& event) {
-    if (event.phase == platform::ScenePhase::will)
-        resume(event.parent);
-}
-
-void Payouts::destroy(platform::SceneEvent const&) {
-    // An overlay removed while it is still coming in gets no hide events: the page is undimmed here then.
-    resume(platform::Engine::get().scenes().current_scene());
+    if (event.phase != platform::ScenePhase::will)
+        return;
+    if (auto* host = dynamic_cast<PayoutsHost*>(event.parent))
+        host->resumeGame();
 }
 
 bool Payouts::close() {
-    if (!m_taps_count)
-        return true;
     // Removing the overlay frees this object: nothing of it may be touched after this.
     auto& scenes = platform::Engine::get().scenes();
     scenes.remove_hidden();
     scenes.remove_scene("payouts");
     return true;
-}
-
-void Payouts::resume(platform::Scene* beneath) {
-    if (m_resumed)
-        return;
-    m_resumed = true;
-    if (auto* host = dynamic_cast<PayoutsHost*>(beneath))
-        host->resumeGame();
 }
 
 } // namespace screens

@@ -4,7 +4,6 @@
 #include "platform/image.h"
 #include "platform/rect.h"
 #include "platform/scene.h"
-#include "platform/subscription.h"
 #include "platform/table_view.h"
 #include "platform/text.h"
 
@@ -18,7 +17,6 @@ class Payouts : public platform::Scene {
 public:
     void create(platform::SceneEvent const& event) override;
     void hide(platform::SceneEvent const& event) override;
-    void destroy(platform::SceneEvent const& event) override;
 
     // The rows as listed, header included.
     data::PayoutList const& rows() const { return m_rows; }
@@ -30,10 +28,8 @@ public:
     platform::Rect& dismiss_layer() { return *m_dismiss; }
 
 private:
-    // Removes the hidden scenes, then the overlay itself, once taps count.
+    // Removes the hidden scenes, then the overlay itself.
     bool close();
-    // Undims the page beneath, once.
-    void resume(platform::Scene* beneath);
 
     data::PayoutList m_rows;
     std::shared_ptr<platform::Rect> m_dismiss;
@@ -42,11 +38,6 @@ private:
     std::shared_ptr<platform::Rect> m_title_bar;
     std::shared_ptr<platform::Text> m_title;
     std::shared_ptr<platform::Image> m_close;
-    bool m_resumed = false;
-    // The touch that opened the overlay ends with a tap on whatever lies under it by then: taps count from
-    // the next frame on.
-    bool m_taps_count = false;
-    platform::Subscription m_count_taps;
 };
 
 } // namespace screens
