@@ -8,6 +8,7 @@
 #include <httplib.h>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -63,19 +64,21 @@ class NginxParityTest : public NginxTest {
 protected:
     void SetUp() override {
         NginxTest::SetUp();
+        if (HasFatalFailure())
+            return;
         using namespace std::chrono;
         server::generate_data(m_data.path(), 1, sys_days(year(2016) / 3 / 10));
         start();
     }
 
     // A date of the data folder as the server reads it: zero-padded or not, in month and day.
-    static std::vector<std::string> spellings(std::string const& date) {
+    static std::set<std::string> spellings(std::string const& date) {
         auto unpadded = [](std::string part) { return part[0] == '0' ? part.substr(1) : part; };
         std::string year = date.substr(0, 4), month = date.substr(5, 2), day = date.substr(8, 2);
-        std::vector<std::string> forms = {date, year + "-" + unpadded(month) + "-" + unpadded(day)};
-        if (unpadded(month) != month && unpadded(day) != day)
-            forms.insert(forms.end(), {year + "-" + unpadded(month) + "-" + day,
-                                       year + "-" + month + "-" + unpadded(day)});
+        std::set<std::string> forms;
+        for (auto const& m : {month, unpadded(month)})
+            for (auto const& d : {day, unpadded(day)})
+                forms.insert(year + "-" + m + "-" + d);
         return forms;
     }
 
@@ -208,6 +211,8 @@ class NginxCacheTest : public NginxTest {
 protected:
     void SetUp() override {
         NginxTest::SetUp();
+        if (HasFatalFailure())
+            return;
         for (auto name : {"states.json", "feeds/101.json", "jackpots/101/2016-03-05.txt",
                           "payouts/101/2016-03-05.json", "payouts/101/2999-12-31.json"})
             write_file(m_data.path() / name, name);
