@@ -4,7 +4,9 @@
 
 #include <fstream>
 #include <stdexcept>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace server {
 
@@ -27,6 +29,22 @@ std::vector<fs::directory_entry> entries(fs::path const& folder) {
     for (auto const& entry : fs::directory_iterator(folder, error))
         found.push_back(entry);
     return found;
+}
+
+// "2016-03-05" -> "2016-03-05", "2016-03-5", "2016-3-05", "2016-3-5": the zero-padded date and each form
+// without the padding of its month, its day or both.
+std::vector<std::string> date_spellings(std::string const& padded) {
+    std::string year = padded.substr(0, 4), month = padded.substr(5, 2), day = padded.substr(8, 2);
+    std::vector<std::string> months{month}, days{day};
+    if (month.front() == '0')
+        months.push_back(month.substr(1));
+    if (day.front() == '0')
+        days.push_back(day.substr(1));
+    std::vector<std::string> spellings;
+    for (auto const& m : months)
+        for (auto const& d : days)
+            spellings.push_back(year + "-" + m + "-" + d);
+    return spellings;
 }
 
 class Exporter {
@@ -75,20 +93,6 @@ private:
 };
 
 } // namespace
-
-std::vector<std::string> date_spellings(std::string const& padded) {
-    std::string year = padded.substr(0, 4), month = padded.substr(5, 2), day = padded.substr(8, 2);
-    std::vector<std::string> months{month}, days{day};
-    if (month.front() == '0')
-        months.push_back(month.substr(1));
-    if (day.front() == '0')
-        days.push_back(day.substr(1));
-    std::vector<std::string> spellings;
-    for (auto const& m : months)
-        for (auto const& d : days)
-            spellings.push_back(year + "-" + m + "-" + d);
-    return spellings;
-}
 
 void export_tree(fs::path const& data, fs::path const& output) {
     std::error_code error;

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <string>
-#include <vector>
 
 namespace server {
 
@@ -17,9 +15,5 @@ namespace server {
 // A dated answer is written under every spelling of its date that the server reads, so a server that only
 // maps a request to a file name finds it however the client pads the date. Throws std::runtime_error.
 void export_tree(std::filesystem::path const& data, std::filesystem::path const& output);
-
-// "2016-03-05" -> "2016-03-05", "2016-03-5", "2016-3-05", "2016-3-5": the zero-padded date and each form
-// without the padding of its month, its day or both.
-std::vector<std::string> date_spellings(std::string const& padded);
 
 } // namespace server
