@@ -1,6 +1,6 @@
 #include "server/data_server.h"
 
-#include "server/routes.h"
+#include "server/answer.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -42,18 +42,6 @@ bool drop_connection(httplib::Request const& request) {
             return ::shutdown(fd, SHUT_RDWR) == 0;
     }
     return false;
-}
-
-std::optional<std::string> read_file(std::filesystem::path const& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
 }
 
 bool matches(std::unique_ptr<Pattern> const& pattern, std::string const& target) {
@@ -112,16 +100,11 @@ int serve(ServeOptions const& options) {
             log(request, "200 garbage");
             return;
         }
-        Route route = route_request(request.path, request.params);
-        std::optional<std::string> body;
-        if (route.status == 200 && !(body = read_file(options.data / route.file)))
-            route.status = 404;
-        response.status = route.status;
-        if (route.status == 200)
-            response.set_content(*body, route.content_type);
-        else
-            response.set_content(route.status == 400 ? "Bad Request\n" : "Not Found\n", "text/plain");
-        log(request, std::to_string(route.status) + " " + std::to_string(body ? body->size() : 0) + " bytes");
+        Answer answer = answer_request(options.data, request.path, request.params);
+        response.status = answer.status;
+        response.set_content(answer.body, answer.content_type);
+        auto size = answer.status == 200 ? answer.body.size() : 0;
+        log(request, std::to_string(answer.status) + " " + std::to_string(size) + " bytes");
     });
 
     int port = options.port;

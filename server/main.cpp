@@ -1,4 +1,5 @@
 #include "server/data_server.h"
+#include "server/export.h"
 #include "server/generator.h"
 #include "server/package.h"
 #include "server/routes.h"
@@ -22,7 +23,8 @@ char const usage[] = "usage:\n"
                      "                  [--fail REGEX] [--drop REGEX] [--garbage REGEX]\n"
                      "  tarnwick-server --generate DIR [--seed N] [--today YYYY-MM-DD]\n"
                      "  tarnwick-server --make-package OUTDIR --edition State|All --data DIR\n"
-                     "                  [--default-state NAME] [--fonts FILE]\n";
+                     "                  [--default-state NAME] [--fonts FILE]\n"
+                     "  tarnwick-server --export DATA OUT\n";
 
 [[noreturn]] void fail(std::string const& message) {
     std::fprintf(stderr, "tarnwick-server: %s\n%s", message.c_str(), usage);
@@ -93,12 +95,21 @@ std::chrono::sys_days today(std::map<std::string, std::string> const& options) {
 } // namespace
 
 int main(int argc, char** argv) {
-    auto options = parse(argc, argv);
+    // The only form whose option takes two values.
+    bool exporting = argc > 1 && std::string(argv[1]) == "--export";
+    if (exporting && argc != 4)
+        fail("--export takes the data folder and the folder to write");
+    auto options = exporting ? std::map<std::string, std::string>() : parse(argc, argv);
     auto value = [&](std::string const& name) {
         auto it = options.find(name);
         return it == options.end() ? std::string() : it->second;
     };
     try {
+        if (exporting) {
+            server::export_tree(argv[2], argv[3]);
+            std::printf("exported %s to %s\n", argv[2], argv[3]);
+            return 0;
+        }
         if (options.count("--generate")) {
             server::generate_data(value("--generate"), std::uint64_t(number(options, "--seed", 1)),
                                   today(options));

@@ -28,6 +28,16 @@ std::optional<int> number(std::string_view digits, std::size_t min_length, std::
 
 } // namespace
 
+std::span<Endpoint const> game_endpoints() {
+    static Endpoint const endpoints[] = {
+        {"/lottery/gamepage.php", "feeds", ".json", "application/json", false},
+        {"/lottery/getJackpot.php", "jackpots", ".txt", "text/plain", true},
+        {"/lottery/payouts.php", "payouts", ".json", "application/json", true},
+        {"/lottery/getLocation.php", "locations", ".txt", "text/plain", true},
+    };
+    return endpoints;
+}
+
 bool is_plain_id(std::string_view id) {
     return !id.empty() && id.size() <= 32 && std::all_of(id.begin(), id.end(), [](char c) {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -55,25 +65,13 @@ std::optional<std::string> normalise_date(std::string_view date) {
 }
 
 Route route_request(std::string_view path, Query const& query) {
-    if (path == "/lottery/xmltojson.php")
+    if (path == catalogue_path)
         return {200, "states.json", "application/json"};
 
-    struct Endpoint {
-        std::string_view path;
-        std::string_view folder;
-        std::string_view extension;
-        std::string_view content_type;
-        bool dated;
-    };
-    static Endpoint const endpoints[] = {
-        {"/lottery/gamepage.php", "feeds", ".json", "application/json", false},
-        {"/lottery/getJackpot.php", "jackpots", ".txt", "text/plain", true},
-        {"/lottery/payouts.php", "payouts", ".json", "application/json", true},
-        {"/lottery/getLocation.php", "locations", ".txt", "text/plain", true},
-    };
-    auto endpoint = std::find_if(std::begin(endpoints), std::end(endpoints),
+    auto endpoints = game_endpoints();
+    auto endpoint = std::find_if(endpoints.begin(), endpoints.end(),
                                  [&](Endpoint const& candidate) { return candidate.path == path; });
-    if (endpoint == std::end(endpoints))
+    if (endpoint == endpoints.end())
         return {404, {}, {}};
 
     auto game = single(query, "gameId");

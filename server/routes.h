@@ -1,8 +1,11 @@
 #pragma once
 
+#include "server/endpoint.h"
+
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,6 +21,12 @@ struct Route {
     std::filesystem::path file; // relative to the data folder
     std::string content_type;
 };
+
+// The catalogue's endpoint; it reads no query.
+inline constexpr std::string_view catalogue_path = "/lottery/xmltojson.php";
+
+// The endpoints that answer a file per game, or per game and date.
+std::span<Endpoint const> game_endpoints();
 
 Route route_request(std::string_view path, Query const& query);
 

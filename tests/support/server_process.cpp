@@ -21,13 +21,20 @@ namespace {
 constexpr auto start_timeout = std::chrono::seconds(20);
 constexpr auto stop_timeout = std::chrono::seconds(10);
 
-} // namespace
-
-ServerProcess::ServerProcess(std::vector<std::string> arguments) {
-    std::string program = (build_dir() / "tarnwick-server").string();
-    arguments.insert(arguments.begin(), program);
+std::vector<std::string> on_a_free_loopback_port(std::vector<std::string> arguments) {
     for (char const* option : {"--host", "127.0.0.1", "--port", "0"})
         arguments.push_back(option);
+    return arguments;
+}
+
+} // namespace
+
+ServerProcess::ServerProcess(std::vector<std::string> arguments)
+    : ServerProcess(build_dir() / "tarnwick-server", on_a_free_loopback_port(std::move(arguments))) {}
+
+ServerProcess::ServerProcess(std::filesystem::path const& path, std::vector<std::string> arguments) {
+    std::string program = path.string();
+    arguments.insert(arguments.begin(), program);
     std::vector<char*> argv;
     for (auto& argument : arguments)
         argv.push_back(argument.data());

@@ -2,6 +2,7 @@
 
 #include "tests/support/test_support.h"
 
+#include <filesystem>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -11,8 +12,10 @@ namespace testing_support {
 // build/tarnwick-server started with the given arguments on 127.0.0.1 and a free port; stopped when the
 // object goes. Its request log (stderr) is kept in a file that log() reads.
 class ServerProcess {
-  public:
+public:
     explicit ServerProcess(std::vector<std::string> arguments);
+    // Another program that prints the same listening line first, such as scripts/serve-nginx.
+    ServerProcess(std::filesystem::path const& program, std::vector<std::string> arguments);
     ~ServerProcess();
     ServerProcess(ServerProcess const&) = delete;
     ServerProcess& operator=(ServerProcess const&) = delete;
@@ -24,7 +27,7 @@ class ServerProcess {
     std::string log() const;
     void stop();
 
-  private:
+private:
     TempDir m_folder;
     pid_t m_pid = -1;
     int m_stdout = -1;

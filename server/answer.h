@@ -1,0 +1,21 @@
+#pragma once
+
+#include "server/routes.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace server {
+
+// What the server sends back for a request: the status, the body and its content type.
+struct Answer {
+    int status = 404;
+    std::string body;
+    std::string content_type;
+};
+
+// The answer to a GET of the path with this decoded query, read from the data folder.
+Answer answer_request(std::filesystem::path const& data, std::string_view path, Query const& query);
+
+} // namespace server

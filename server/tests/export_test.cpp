@@ -1,0 +1,89 @@
+#include "server/answer.h"
+#include "server/export.h"
+
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::names_in;
+using testing_support::read_file;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+class ExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Beside the answers: files that no request reaches, under a name the server never reads.
+        for (auto name :
+             {"states.json", "feeds/101.json", "feeds/CA3.json", "feeds/a.b.json", "feeds/notes.txt",
+              "payouts/101/2016-03-05.json", "payouts/101/2016-12-25.json", "payouts/101/2016-3-6.json",
+              "payouts/101/2016-02-30.json", "jackpots/a.b/2016-03-05.txt", "locations/CA3/2016-11-30.txt",
+              "locations/CA3/2016-11-30.json", "other/x.txt"})
+            write_file(m_data.path() / name, std::string("content of ") + name);
+    }
+
+    TempDir m_data;
+    TempDir m_out;
+};
+
+TEST_F(ExportTest, WritesEachAnswerUnderEverySpellingOfItsDate) {
+    server::export_tree(m_data.path(), m_out.path() / "tree");
+    auto tree = m_out.path() / "tree";
+    std::vector<std::string> const expected = {
+        "errors",
+        "errors/400.txt",
+        "errors/404.txt",
+        "feeds",
+        "feeds/101.json",
+        "feeds/CA3.json",
+        "locations",
+        "locations/CA3",
+        "locations/CA3/2016-11-30.txt",
+        "payouts",
+        "payouts/101",
+        "payouts/101/2016-03-05.json",
+        "payouts/101/2016-03-5.json",
+        "payouts/101/2016-12-25.json",
+        "payouts/101/2016-3-05.json",
+        "payouts/101/2016-3-5.json",
+        "states.json",
+    };
+    EXPECT_EQ(names_in(tree), expected);
+
+    struct Case {
+        std::string path;
+        server::Query query;
+        fs::path file;
+    };
+    Case const cases[] = {
+        {"/lottery/xmltojson.php", {}, "states.json"},
+        {"/lottery/gamepage.php", {{"gameId", "CA3"}}, "feeds/CA3.json"},
+        {"/lottery/payouts.php", {{"gameId", "101"}, {"date", "2016-3-5"}}, "payouts/101/2016-3-5.json"},
+        {"/lottery/getLocation.php",
+         {{"gameId", "CA3"}, {"date", "2016-11-30"}},
+         "locations/CA3/2016-11-30.txt"},
+        {"/nowhere", {}, "errors/404.txt"},
+        {"/lottery/payouts.php", {{"gameId", "101"}}, "errors/400.txt"},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(read_file(tree / c.file), server::answer_request(m_data.path(), c.path, c.query).body)
+            << c.file;
+    EXPECT_EQ(read_file(tree / "payouts/101/2016-3-5.json"), "content of payouts/101/2016-03-05.json");
+}
+
+TEST_F(ExportTest, RefusesAFolderThatHoldsAnythingAndAMissingDataFolder) {
+    write_file(m_out.path() / "old.txt", "old");
+    EXPECT_THROW(server::export_tree(m_data.path(), m_out.path()), std::runtime_error);
+    EXPECT_EQ(names_in(m_out.path()), std::vector<std::string>{"old.txt"});
+
+    EXPECT_THROW(server::export_tree(m_data.path() / "missing", m_out.path() / "tree"), std::runtime_error);
+    EXPECT_FALSE(fs::exists(m_out.path() / "tree"));
+
+    server::export_tree(m_data.path(), testing_support::made(m_out.path() / "empty"));
+    EXPECT_TRUE(fs::exists(m_out.path() / "empty" / "states.json"));
+}
+
+} // namespace
