@@ -56,8 +56,8 @@ public:
     struct CacheUse {
         std::size_t text_bytes = 0, image_bytes = 0;
     };
-    static constexpr std::size_t text_cache_limit = 8 << 20;
-    static constexpr std::size_t image_cache_limit = 24 << 20;
+    static constexpr std::size_t text_cache_limit = 4 << 20;
+    static constexpr std::size_t image_cache_limit = 4 << 20;
     virtual CacheUse cache_use() const = 0;
 
     // Drawing primitives. Corners are stage content units, clockwise from the top-left of the shape.
