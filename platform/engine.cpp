@@ -14,17 +14,21 @@
 #include "platform/transitions.h"
 
 #include <SDL.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <time.h>
 
 namespace platform {
 
@@ -138,6 +142,58 @@ void collect_hits(DisplayObject& object, Point point, bool taps,
         out.push_back(object.shared_from_this());
 }
 
+long long clock_ns(clockid_t id) {
+    timespec now{};
+    clock_gettime(id, &now);
+    return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+}
+
+// For ./scripts/bench: with TARNWICK_FRAME_LOG=FILE the engine appends the moment of the first presented
+// frame to FILE as it happens, and at exit one line per frame and the peak resident memory.
+class FrameLog {
+public:
+    FrameLog() {
+        if (char const* file = std::getenv("TARNWICK_FRAME_LOG"); file && *file)
+            m_file = file;
+    }
+    ~FrameLog() {
+        if (m_file.empty())
+            return;
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::ofstream out(m_file, std::ios::app);
+        out << "peak_rss_kb " << usage.ru_maxrss << '\n';
+        for (auto const& frame : m_frames)
+            out << "frame " << frame.cpu_us << ' ' << frame.wall_us << ' ' << frame.pending << '\n';
+    }
+    FrameLog(FrameLog const&) = delete;
+    FrameLog& operator=(FrameLog const&) = delete;
+
+    bool active() const { return !m_file.empty(); }
+    void begin() {
+        m_cpu_start = clock_ns(CLOCK_THREAD_CPUTIME_ID);
+        m_wall_start = clock_ns(CLOCK_MONOTONIC);
+    }
+    void end(bool presented, int pending) {
+        m_frames.push_back({(clock_ns(CLOCK_THREAD_CPUTIME_ID) - m_cpu_start) / 1000,
+                            (clock_ns(CLOCK_MONOTONIC) - m_wall_start) / 1000, pending});
+        if (presented && !m_presented) {
+            m_presented = true;
+            std::ofstream(m_file, std::ios::app) << "first_present_ns " << clock_ns(CLOCK_REALTIME) << '\n';
+        }
+    }
+
+private:
+    struct Frame {
+        long long cpu_us = 0, wall_us = 0;
+        int pending = 0;
+    };
+    std::string m_file;
+    std::vector<Frame> m_frames;
+    long long m_cpu_start = 0, m_wall_start = 0;
+    bool m_presented = false;
+};
+
 } // namespace
 
 struct Engine::Impl {
@@ -231,6 +287,7 @@ struct Engine::Impl {
     bool mouse_down = false;
     bool minimised = false;
     bool quit = false;
+    FrameLog frame_log;
 };
 
 Engine::Engine(EngineOptions options) {
@@ -456,6 +513,8 @@ void Engine::inject_system(SystemEvent const& event) {
 
 void Engine::run_frame() {
     auto& impl = *m_impl;
+    if (impl.frame_log.active())
+        impl.frame_log.begin();
     if (impl.window.handle) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -529,6 +588,13 @@ void Engine::run_frame() {
     if (impl.window.handle) {
         impl.draw();
         impl.renderer->end_frame();
+    }
+    if (impl.frame_log.active()) {
+        auto const& transfers = impl.http.transfers();
+        int pending = int(std::count_if(transfers.begin(), transfers.end(), [](auto const& record) {
+            return record.status == TransferRecord::Status::pending;
+        }));
+        impl.frame_log.end(impl.window.handle != nullptr, pending);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/text.h"
 
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -23,10 +24,10 @@ struct RendererSetup {
     // Font names used by the code ("fonts/BebasNeueRegular.ttf", "HelveticaNeue", "native.systemFont") -> a
     // face, as the "fonts" object of the build settings gives it. A value is either a file path relative to
     // the package ("fonts/BebasNeue-Regular.otf"), or "family:" followed by a fontconfig name
-    // ("family:Liberation Sans:bold", "family:Bebas Neue:style=Regular"), which must name an installed family.
-    // A name finds its face in this order: the map; a package file of exactly that name; for the native
-    // fonts a sans (bold for native.systemFontBold); an installed family of that name; else DejaVu Sans,
-    // logged once per name.
+    // ("family:Liberation Sans:bold", "family:Bebas Neue:style=Regular"), which must name an installed
+    // family. A name finds its face in this order: the map; a package file of exactly that name; for the
+    // native fonts a sans (bold for native.systemFontBold); an installed family of that name; else DejaVu
+    // Sans, logged once per name.
     nlohmann::json font_map = nlohmann::json::object();
     std::function<void(std::string const&)> log;
 };
@@ -49,6 +50,15 @@ public:
     virtual Size measure_text(TextOptions const& options) = 0;
     // Whether the package has this image (any variant).
     virtual bool has_image(std::string const& asset) = 0;
+
+    // Bytes held by the cached texts and images, pixels included; beyond its limit a cache drops what was
+    // used longest ago, whether frames draw or not.
+    struct CacheUse {
+        std::size_t text_bytes = 0, image_bytes = 0;
+    };
+    static constexpr std::size_t text_cache_limit = 4 << 20;
+    static constexpr std::size_t image_cache_limit = 4 << 20;
+    virtual CacheUse cache_use() const = 0;
 
     // Drawing primitives. Corners are stage content units, clockwise from the top-left of the shape.
     using Quad = std::array<Point, 4>;

@@ -7,9 +7,11 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <system_error>
 #include <tuple>
 #include <vector>
@@ -23,9 +25,6 @@ std::vector<Renderer*>& live_renderers() {
     return renderers;
 }
 
-// Text textures unused for this many frames are dropped (status lines change every second).
-constexpr uint64_t text_lifetime_frames = 300;
-
 Uint8 channel(float value) {
     return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255));
 }
@@ -37,19 +36,47 @@ struct TextureEntry {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0; // pixels
     uint64_t last_used = 0;
+    std::size_t key_bytes = 0; // what the entry's key and node hold besides the pixels
+    std::size_t bytes() const {
+        return key_bytes + (texture ? std::size_t(width) * std::size_t(height) * 4 : 0);
+    }
 };
 
+// A text is rasterised in its colour, so that drawing it is SDL's plain alpha blit; the alpha is applied
+// when drawing. A colour of 0 alpha stands for measuring alone: a size without a texture.
 struct TextKey {
     std::string font;
     int pixel_size = 0;
     std::string text;
     int wrap = 0;
     TextAlign align = TextAlign::left;
+    Uint32 rgb = 0;
+    bool measure_only = false;
     bool operator<(TextKey const& other) const {
-        return std::tie(font, pixel_size, text, wrap, align) <
-               std::tie(other.font, other.pixel_size, other.text, other.wrap, other.align);
+        return std::tie(font, pixel_size, text, wrap, align, rgb, measure_only) <
+               std::tie(other.font, other.pixel_size, other.text, other.wrap, other.align, other.rgb,
+                        other.measure_only);
     }
 };
+
+// What a frame draws, kept until the frame ends so that drawing hidden beneath later opaque rectangles
+// can be left out.
+struct DrawCommand {
+    enum class Kind { clear, opaque_rect, geometry };
+    Kind kind = Kind::geometry;
+    SDL_Rect clip{};
+    bool clipped = false;
+    SDL_Rect reach{}; // device pixels it may touch, clip included
+    SDL_FRect rect{}; // opaque_rect
+    SDL_Color color{};
+    SDL_Texture* texture = nullptr;
+    std::array<SDL_Vertex, 4> vertices{};
+};
+
+bool inside(SDL_Rect const& inner, SDL_Rect const& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
 
 int wrapped_align(TextAlign align) {
     switch (align) {
@@ -64,7 +91,7 @@ int wrapped_align(TextAlign align) {
 }
 
 class SdlRenderer : public Renderer {
-  public:
+public:
     explicit SdlRenderer(RendererSetup setup);
     ~SdlRenderer() override;
     SdlRenderer(SdlRenderer const&) = delete;
@@ -75,6 +102,7 @@ class SdlRenderer : public Renderer {
     bool save_png(std::filesystem::path const& file) override;
     Size measure_text(TextOptions const& options) override;
     bool has_image(std::string const& asset) override;
+    CacheUse cache_use() const override { return {m_text_bytes, m_image_bytes}; }
 
     void fill_quad(Quad const& corners, Color top, Color bottom) override;
     void draw_image(std::string const& asset, Quad const& corners, float alpha, std::optional<Bounds> source,
@@ -83,15 +111,19 @@ class SdlRenderer : public Renderer {
     void push_clip(Bounds rect) override;
     void pop_clip() override;
 
-  private:
+private:
     void log(std::string const& line) const;
     bool package_has(std::string const& file) const;
-    TextureEntry* text_entry(TextOptions const& options);
+    TextureEntry* text_entry(TextOptions const& options, std::optional<Color> color);
     TextureEntry* image_entry(std::string const& asset);
+    template <typename Key>
+    void trim_cache(std::map<Key, TextureEntry>& cache, std::size_t& bytes, std::size_t limit,
+                    TextureEntry const* keep);
     void render_quad(Quad const& corners, std::array<SDL_Color, 4> const& colors, SDL_Texture* texture,
                      std::array<SDL_FPoint, 4> const& uv);
     bool clipped_away() const { return !m_clips.empty() && (m_clips.back().w <= 0 || m_clips.back().h <= 0); }
-    void apply_clip();
+    void queue(DrawCommand command, SDL_FRect const& bounds);
+    void flush();
     SDL_Texture* make_texture(SDL_Surface* surface, SDL_ScaleMode scale_mode);
 
     RendererSetup m_setup;
@@ -101,8 +133,12 @@ class SdlRenderer : public Renderer {
     FontLibrary m_fonts;
     std::map<TextKey, TextureEntry> m_texts;
     std::map<std::string, TextureEntry> m_images; // a null texture: the file is missing (logged once)
+    std::size_t m_text_bytes = 0, m_image_bytes = 0;
     std::vector<SDL_Rect> m_clips;
-    uint64_t m_frame = 0;
+    std::vector<DrawCommand> m_commands;
+    SDL_Rect m_device{};
+    uint64_t m_uses = 0;        // counts cache look-ups: the age of an entry
+    uint64_t m_frame_start = 0; // m_uses when the frame being queued began
 };
 
 SdlRenderer::SdlRenderer(RendererSetup setup)
@@ -113,6 +149,7 @@ SdlRenderer::SdlRenderer(RendererSetup setup)
         log(std::string("renderer: PNG support missing: ") + IMG_GetError());
     int width = std::max(1, static_cast<int>(std::lround(m_setup.content_width * m_scale)));
     int height = std::max(1, static_cast<int>(std::lround(m_setup.content_height * m_scale)));
+    m_device = {0, 0, width, height};
     if (m_setup.window) {
         m_renderer = SDL_CreateRenderer(m_setup.window, -1, SDL_RENDERER_ACCELERATED);
         if (!m_renderer)
@@ -153,28 +190,104 @@ void SdlRenderer::log(std::string const& line) const {
 }
 
 void SdlRenderer::begin_frame(Color background) {
-    ++m_frame;
-    if (m_frame % text_lifetime_frames == 0) {
-        std::erase_if(m_texts, [this](auto& item) {
-            if (item.second.last_used + text_lifetime_frames >= m_frame)
-                return false;
-            if (item.second.texture)
-                SDL_DestroyTexture(item.second.texture);
-            return true;
-        });
-    }
+    m_frame_start = m_uses;
     m_clips.clear();
+    m_commands.clear();
     if (!m_renderer)
         return;
-    SDL_RenderSetClipRect(m_renderer, nullptr);
-    SDL_Color color = to_sdl(background);
-    SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
-    SDL_RenderClear(m_renderer);
+    DrawCommand clear;
+    clear.kind = DrawCommand::Kind::clear;
+    clear.color = to_sdl(background);
+    clear.reach = m_device;
+    m_commands.push_back(clear);
+}
+
+void SdlRenderer::queue(DrawCommand command, SDL_FRect const& bounds) {
+    SDL_Rect reach{static_cast<int>(std::floor(bounds.x)), static_cast<int>(std::floor(bounds.y)), 0, 0};
+    reach.w = static_cast<int>(std::ceil(bounds.x + bounds.w)) - reach.x;
+    reach.h = static_cast<int>(std::ceil(bounds.y + bounds.h)) - reach.y;
+    if (!m_clips.empty()) {
+        command.clipped = true;
+        command.clip = m_clips.back();
+        if (!SDL_IntersectRect(&reach, &command.clip, &reach))
+            return;
+    } else if (!SDL_IntersectRect(&reach, &m_device, &reach)) {
+        return;
+    }
+    command.reach = reach;
+    m_commands.push_back(command);
+}
+
+// Later opaque rectangles hide what lies wholly beneath one of them; the rest is drawn in order.
+void SdlRenderer::flush() {
+    if (!m_renderer || m_commands.empty())
+        return;
+    constexpr std::size_t max_covers = 16;
+    std::vector<SDL_Rect> covers;
+    std::vector<bool> hidden(m_commands.size(), false);
+    // Covers are exact in device pixels only while SDL does not scale the frame into the window.
+    float x_scale = 1, y_scale = 1;
+    SDL_Rect viewport{};
+    SDL_RenderGetScale(m_renderer, &x_scale, &y_scale);
+    SDL_RenderGetViewport(m_renderer, &viewport);
+    bool unscaled = x_scale == 1 && y_scale == 1 && viewport.x == 0 && viewport.y == 0;
+    for (std::size_t i = unscaled ? m_commands.size() : 0; i-- > 0;) {
+        auto const& command = m_commands[i];
+        hidden[i] = std::any_of(covers.begin(), covers.end(),
+                                [&](SDL_Rect const& cover) { return inside(command.reach, cover); });
+        if (hidden[i] || command.kind != DrawCommand::Kind::opaque_rect || covers.size() >= max_covers)
+            continue;
+        // The pixels the fill surely sets: SDL truncates the corner and the size.
+        SDL_Rect cover{static_cast<int>(command.rect.x), static_cast<int>(command.rect.y),
+                       std::max(1, static_cast<int>(command.rect.w)),
+                       std::max(1, static_cast<int>(command.rect.h))};
+        if (command.rect.x < 0 || command.rect.y < 0)
+            continue;
+        if (command.clipped && !SDL_IntersectRect(&cover, &command.clip, &cover))
+            continue;
+        covers.push_back(cover);
+    }
+    std::optional<SDL_Rect> clip;
+    bool clip_set = false;
+    static int const indices[] = {0, 1, 2, 0, 2, 3};
+    for (std::size_t i = 0; i < m_commands.size(); ++i) {
+        if (hidden[i])
+            continue;
+        auto const& command = m_commands[i];
+        std::optional<SDL_Rect> wanted;
+        if (command.clipped)
+            wanted = command.clip;
+        bool same = clip_set && clip.has_value() == wanted.has_value() &&
+                    (!wanted || SDL_RectEquals(&*clip, &*wanted));
+        if (!same && command.kind != DrawCommand::Kind::clear) {
+            SDL_RenderSetClipRect(m_renderer, wanted ? &*wanted : nullptr);
+            clip = wanted;
+            clip_set = true;
+        }
+        SDL_Color const& color = command.color;
+        switch (command.kind) {
+        case DrawCommand::Kind::clear:
+            SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
+            SDL_RenderClear(m_renderer);
+            break;
+        case DrawCommand::Kind::opaque_rect:
+            SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
+            SDL_RenderFillRectF(m_renderer, &command.rect);
+            SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+            break;
+        case DrawCommand::Kind::geometry:
+            SDL_RenderGeometry(m_renderer, command.texture, command.vertices.data(), 4, indices, 6);
+            break;
+        }
+    }
+    m_commands.clear();
 }
 
 void SdlRenderer::end_frame() {
     if (!m_renderer)
         return;
+    flush();
     if (m_setup.window)
         SDL_RenderPresent(m_renderer);
     else
@@ -184,6 +297,7 @@ void SdlRenderer::end_frame() {
 bool SdlRenderer::save_png(std::filesystem::path const& file) {
     if (!m_renderer)
         return false;
+    flush();
     SDL_RenderFlush(m_renderer);
     SDL_Surface* shot = m_surface;
     if (!m_surface) {
@@ -231,46 +345,84 @@ SDL_Texture* SdlRenderer::make_texture(SDL_Surface* surface, SDL_ScaleMode scale
     return texture;
 }
 
-TextureEntry* SdlRenderer::text_entry(TextOptions const& options) {
+template <typename Key>
+void SdlRenderer::trim_cache(std::map<Key, TextureEntry>& cache, std::size_t& bytes, std::size_t limit,
+                             TextureEntry const* keep) {
+    if (bytes <= limit)
+        return;
+    // Down to three quarters at once, so that trimming does not come back with every new entry. Textures
+    // of the frame being queued stay until it is drawn.
+    bool queued = !m_commands.empty();
+    std::vector<typename std::map<Key, TextureEntry>::iterator> old;
+    for (auto it = cache.begin(); it != cache.end(); ++it)
+        if (&it->second != keep && !(queued && it->second.last_used > m_frame_start))
+            old.push_back(it);
+    std::sort(old.begin(), old.end(),
+              [](auto a, auto b) { return a->second.last_used < b->second.last_used; });
+    for (auto it : old) {
+        if (bytes <= limit / 4 * 3)
+            break;
+        bytes -= it->second.bytes();
+        if (it->second.texture)
+            SDL_DestroyTexture(it->second.texture);
+        cache.erase(it);
+    }
+}
+
+TextureEntry* SdlRenderer::text_entry(TextOptions const& options, std::optional<Color> color) {
     int pixel_size = std::max(1, static_cast<int>(std::lround(options.font_size * m_scale)));
     TTF_Font* font = m_fonts.open(options.font, pixel_size);
     if (!font)
         return nullptr;
     int wrap = options.width > 0 ? std::max(1, static_cast<int>(std::lround(options.width * m_scale))) : 0;
-    TextKey key{options.font, pixel_size, options.text, wrap, options.align};
+    SDL_Color rgb = to_sdl(color.value_or(black()));
+    rgb.a = 255;
+    TextKey key{options.font, pixel_size,    options.text,
+                wrap,         options.align, Uint32(rgb.r) << 16 | Uint32(rgb.g) << 8 | rgb.b,
+                !color};
     auto it = m_texts.find(key);
     if (it == m_texts.end()) {
         TextureEntry entry;
         entry.height = TTF_FontHeight(font);
-        if (!options.text.empty()) {
+        bool one_line = wrap == 0 && options.text.find('\n') == std::string::npos;
+        if (!color && one_line && !options.text.empty()) {
+            // The size SDL_ttf's wrapped rendering gives one line, without rasterising it.
+            int height = 0;
+            if (TTF_SizeUTF8(font, options.text.c_str(), &entry.width, &height) == 0)
+                entry.height = std::max(height, TTF_FontLineSkip(font));
+            else
+                entry.width = 0;
+        } else if (!options.text.empty()) {
             TTF_SetFontWrappedAlign(font, wrapped_align(options.align));
-            // White, so that one texture serves every colour through the vertex colours.
-            SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, options.text.c_str(),
-                                                                  SDL_Color{255, 255, 255, 255}, wrap);
-            if (surface) {
+            if (SDL_Surface* surface =
+                    TTF_RenderUTF8_Blended_Wrapped(font, options.text.c_str(), rgb, wrap)) {
                 entry.width = surface->w;
                 entry.height = surface->h;
-                entry.texture = make_texture(surface, SDL_ScaleModeNearest);
+                if (color)
+                    entry.texture = make_texture(surface, SDL_ScaleModeNearest);
                 SDL_FreeSurface(surface);
             }
         }
+        entry.key_bytes = sizeof(TextKey) + sizeof(TextureEntry) + key.font.size() + key.text.size() + 64;
+        m_text_bytes += entry.bytes();
         it = m_texts.emplace(std::move(key), entry).first;
+        trim_cache(m_texts, m_text_bytes, text_cache_limit, &it->second);
     }
-    it->second.last_used = m_frame;
+    it->second.last_used = ++m_uses;
     return &it->second;
 }
 
 Size SdlRenderer::measure_text(TextOptions const& options) {
-    TextureEntry const* entry = text_entry(options);
+    TextureEntry const* entry = text_entry(options, std::nullopt);
     if (!entry)
         return {};
     return {options.width > 0 ? options.width : entry->width / m_scale, entry->height / m_scale};
 }
 
 void SdlRenderer::draw_text(TextOptions const& options, Transform const& transform, Color color) {
-    if (!m_renderer || clipped_away())
+    if (!m_renderer || clipped_away() || color.a <= 0)
         return;
-    TextureEntry const* entry = text_entry(options);
+    TextureEntry const* entry = text_entry(options, color);
     if (!entry || !entry->texture)
         return;
     float width = entry->width / m_scale, height = entry->height / m_scale;
@@ -287,7 +439,7 @@ void SdlRenderer::draw_text(TextOptions const& options, Transform const& transfo
     }
     Quad corners = {place.apply({left, 0}), place.apply({left + width, 0}),
                     place.apply({left + width, height}), place.apply({left, height})};
-    SDL_Color tint = to_sdl(color);
+    SDL_Color tint = to_sdl(white(color.a));
     render_quad(corners, {tint, tint, tint, tint}, entry->texture, {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}});
 }
 
@@ -303,9 +455,12 @@ bool SdlRenderer::has_image(std::string const& asset) {
 
 TextureEntry* SdlRenderer::image_entry(std::string const& asset) {
     auto it = m_images.find(asset);
-    if (it != m_images.end())
+    if (it != m_images.end()) {
+        it->second.last_used = ++m_uses;
         return &it->second;
+    }
     TextureEntry entry;
+    entry.last_used = ++m_uses;
     std::string file =
         choose_image_variant(asset, m_scale, [this](std::string const& name) { return package_has(name); });
     if (SDL_Surface* surface = package_has(file) ? IMG_Load((m_setup.package_dir / file).c_str()) : nullptr) {
@@ -316,7 +471,11 @@ TextureEntry* SdlRenderer::image_entry(std::string const& asset) {
     } else {
         log("images: cannot load \"" + asset + "\"");
     }
-    return &m_images.emplace(asset, entry).first->second;
+    entry.key_bytes = sizeof(TextureEntry) + 2 * asset.size() + 128;
+    m_image_bytes += entry.bytes();
+    it = m_images.emplace(asset, entry).first;
+    trim_cache(m_images, m_image_bytes, image_cache_limit, &it->second);
+    return &it->second;
 }
 
 void SdlRenderer::draw_image(std::string const& asset, Quad const& corners, float alpha,
@@ -344,16 +503,37 @@ void SdlRenderer::fill_quad(Quad const& corners, Color top, Color bottom) {
     if (!m_renderer || clipped_away() || (top.a <= 0 && bottom.a <= 0))
         return;
     SDL_Color upper = to_sdl(top), lower = to_sdl(bottom);
+    bool one_colour =
+        std::tie(upper.r, upper.g, upper.b, upper.a) == std::tie(lower.r, lower.g, lower.b, lower.a);
+    bool upright = corners[0].y == corners[1].y && corners[1].x == corners[2].x &&
+                   corners[2].y == corners[3].y && corners[3].x == corners[0].x &&
+                   corners[0].x < corners[1].x && corners[0].y < corners[3].y;
+    if (one_colour && upper.a == 255 && upright) {
+        // What SDL's software renderer makes of such a quad, without its per-pixel blending.
+        DrawCommand command;
+        command.kind = DrawCommand::Kind::opaque_rect;
+        command.color = upper;
+        float left = corners[0].x * m_scale, top_edge = corners[0].y * m_scale;
+        command.rect = {left, top_edge, corners[1].x * m_scale - left, corners[3].y * m_scale - top_edge};
+        queue(command, command.rect);
+        return;
+    }
     render_quad(corners, {upper, upper, lower, lower}, nullptr, {});
 }
 
 void SdlRenderer::render_quad(Quad const& corners, std::array<SDL_Color, 4> const& colors,
                               SDL_Texture* texture, std::array<SDL_FPoint, 4> const& uv) {
-    SDL_Vertex vertices[4];
-    for (int i = 0; i < 4; ++i)
-        vertices[i] = {{corners[i].x * m_scale, corners[i].y * m_scale}, colors[i], uv[i]};
-    static int const indices[] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(m_renderer, texture, vertices, 4, indices, 6);
+    DrawCommand command;
+    command.texture = texture;
+    float left = corners[0].x, right = left, top = corners[0].y, bottom = top;
+    for (int i = 0; i < 4; ++i) {
+        command.vertices[i] = {{corners[i].x * m_scale, corners[i].y * m_scale}, colors[i], uv[i]};
+        left = std::min(left, corners[i].x), right = std::max(right, corners[i].x);
+        top = std::min(top, corners[i].y), bottom = std::max(bottom, corners[i].y);
+    }
+    // One pixel more on each side: the rasteriser rounds its corners.
+    queue(command, {left * m_scale - 1, top * m_scale - 1, (right - left) * m_scale + 2,
+                    (bottom - top) * m_scale + 2});
 }
 
 void SdlRenderer::push_clip(Bounds rect) {
@@ -366,19 +546,11 @@ void SdlRenderer::push_clip(Bounds rect) {
     else if (!m_clips.empty() && !SDL_IntersectRect(&m_clips.back(), &device, &device))
         device = {0, 0, 0, 0};
     m_clips.push_back(device);
-    apply_clip();
 }
 
 void SdlRenderer::pop_clip() {
     if (!m_clips.empty())
         m_clips.pop_back();
-    apply_clip();
-}
-
-void SdlRenderer::apply_clip() {
-    // An empty clip is not handed to SDL (which may read it as "no clip"); drawing is skipped instead.
-    if (m_renderer && !clipped_away())
-        SDL_RenderSetClipRect(m_renderer, m_clips.empty() ? nullptr : &m_clips.back());
 }
 
 } // namespace

@@ -73,6 +73,8 @@ int serve(ServeOptions const& options) {
 
     httplib::Server server;
     server.set_keep_alive_max_count(1000);
+    // Headers and body leave in separate writes; without this the body waits for the client's delayed ACK.
+    server.set_tcp_nodelay(true);
     std::mutex log_mutex;
     auto log = [&](httplib::Request const& request, std::string const& outcome) {
         std::lock_guard lock(log_mutex);

@@ -18,7 +18,7 @@ struct Pixel {
 
 // The device pixels of a PNG written by the renderer.
 class Picture {
-  public:
+public:
     explicit Picture(std::filesystem::path const& png) {
         if (SDL_Surface* loaded = IMG_Load(png.c_str())) {
             m_surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -36,7 +36,7 @@ class Picture {
         return {int(value >> 16 & 255), int(value >> 8 & 255), int(value & 255), int(value >> 24)};
     }
 
-  private:
+private:
     SDL_Surface* m_surface = nullptr;
 };
 
@@ -47,7 +47,7 @@ void expect_pixel(Pixel actual, Pixel expected, int tolerance = 3) {
 }
 
 class RendererTest : public ::testing::Test {
-  protected:
+protected:
     std::unique_ptr<Renderer> make(float scale = 2, nlohmann::json font_map = nlohmann::json::object()) {
         RendererSetup setup;
         setup.content_width = 40;
@@ -158,6 +158,67 @@ TEST_F(RendererTest, ClipsIntersectAndEndWithTheirGroup) {
     expect_pixel(picture->at(25, 10), {255, 255, 255}); // right of the inner clip
     expect_pixel(picture->at(15, 30), {255, 255, 255}); // below the inner clip
     expect_pixel(picture->at(1, 39), {255, 0, 0});
+}
+
+TEST_F(RendererTest, LeavesOutOnlyWhatLaterOpaqueRectanglesWhollyCover) {
+    auto renderer = make(1);
+    Group stage;
+    auto add = [&](Group* parent, Bounds area, Color fill) {
+        auto rect = new_rect(parent, area.left, area.top, area.width(), area.height());
+        rect->set_anchor(0, 0);
+        rect->set_fill(fill);
+        return rect;
+    };
+    add(&stage, {0, 0, 20, 20}, {1, 0, 0, 1});   // wholly covered by the black one below
+    add(&stage, {20, 0, 40, 20}, {0, 1, 0, 1});  // partly covered by the blue one
+    add(&stage, {0, 20, 20, 40}, {1, 1, 0, 1});  // covered by a rectangle that a clip cuts
+    add(&stage, {20, 20, 40, 40}, {1, 0, 1, 1}); // covered by a translucent one
+    add(&stage, {0, 0, 20, 20}, {0, 0, 0, 1});
+    add(&stage, {25, 0, 40, 20}, {0, 0, 1, 1});
+    auto clipped = new_group(&stage);
+    clipped->set_clip(Bounds{0, 20, 10, 40});
+    add(clipped.get(), {0, 20, 20, 40}, {0, 0, 0, 1});
+    add(&stage, {20, 20, 40, 40}, {0, 0, 0, 0.5f});
+    auto picture = render(*renderer, stage);
+
+    expect_pixel(picture->at(10, 10), {0, 0, 0});
+    expect_pixel(picture->at(22, 10), {0, 255, 0});
+    expect_pixel(picture->at(30, 10), {0, 0, 255});
+    expect_pixel(picture->at(5, 30), {0, 0, 0});
+    expect_pixel(picture->at(15, 30), {255, 255, 0});
+    expect_pixel(picture->at(30, 30), {128, 0, 128}, 4);
+}
+
+TEST_F(RendererTest, TextCacheStaysWithinItsLimitWithOrWithoutFrames) {
+    auto renderer = make(2);
+    TextOptions first_options{.text = "Last Updated 12/23/26 05:02:15 PM", .font_size = 12};
+    Text first(first_options);
+    Size first_size{first.width(), first.height()};
+
+    // Headless runs measure the texts of outside data and status lines without drawing them.
+    std::string const filler(1000, 'x');
+    for (int i = 0; i < 12000; ++i)
+        Text({.text = std::to_string(i) + filler, .font_size = 12});
+    EXPECT_LE(renderer->cache_use().text_bytes, Renderer::text_cache_limit);
+
+    // Frames that draw a new wrapped text each.
+    Group stage;
+    std::size_t most = 0;
+    for (int i = 0; i < 300; ++i) {
+        stage.remove_all();
+        new_text(&stage, {.text = std::to_string(i) + filler.substr(0, 300), .font_size = 12, .width = 40},
+                 20, 20);
+        renderer->begin_frame(white());
+        stage.draw(*renderer, {}, 1);
+        renderer->end_frame();
+        most = std::max(most, renderer->cache_use().text_bytes);
+    }
+    EXPECT_LE(most, Renderer::text_cache_limit);
+
+    // What was dropped comes back the same.
+    Text again(first_options);
+    EXPECT_FLOAT_EQ(again.width(), first_size.width);
+    EXPECT_FLOAT_EQ(again.height(), first_size.height);
 }
 
 TEST_F(RendererTest, TextsMeasureInContentUnits) {
