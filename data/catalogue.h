@@ -26,7 +26,7 @@ struct Game {
 
 struct StateEntry {
     std::string stateprov_name;
-    nlohmann::json stateprov_id; // kept as the catalogue gives it
+    nlohmann::json stateprov_id; // text or number as the catalogue gives it; null otherwise
     std::vector<Game> game;
 };
 

@@ -96,6 +96,19 @@ TEST_F(Storage, UndecodableFilesReadAsAbsent) {
     EXPECT_EQ(data::create_first_run_settings("Iowa"), false);
 }
 
+// A deep value far under the size limit used to overflow the stack when a reader copied it.
+TEST_F(Storage, FilesNestedTooDeeplyReadAsAbsent) {
+    std::string const deep = std::string(150000, '[') + std::string(150000, ']');
+    write_file(caches() / "states.rss", R"([{"@attributes": {"stateprov_name": "Iowa", "stateprov_id": )" +
+                                            deep + R"(}, "game": []}])");
+    write_file(caches() / "IA1.rss", R"([{"date": "2016-03-05", "lastDrawNumbers": )" + deep + "}]");
+    write_file(documents() / "settings.json",
+               R"({"stateName": "Iowa", "stateNum": 1, "stateID": )" + deep + R"(, "menuInfo": []})");
+    EXPECT_TRUE(data::read_catalogue(platform::Directory::caches).empty());
+    EXPECT_TRUE(data::read_game_feed("IA1").empty());
+    EXPECT_EQ(data::load_settings(), std::nullopt);
+}
+
 TEST_F(Storage, OpeningACachedFeedReadsItAtOnce) {
     write_file(caches() / "IA1.rss", R"([{"date": "2016-03-05", "lastDrawNumbers": "1-2-3"}])");
     std::optional<data::GameFeed> opened;
