@@ -67,7 +67,7 @@ StateEntry const* entry_at(StateCatalogue const& catalogue, long long stateNum) 
 
 void refresh_catalogue(std::function<void(bool ok)> on_complete) {
     platform::Engine::get().http().download(catalogue_url(), catalogue_file, platform::Directory::caches,
-                                            std::move(on_complete));
+                                            std::move(on_complete), platform::BodyCheck::json);
 }
 
 } // namespace data

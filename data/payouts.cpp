@@ -8,7 +8,7 @@ namespace data {
 
 void prefetch_payouts(std::string const& gameId, std::string const& date) {
     platform::Engine::get().http().download(payouts_url(gameId, date), payouts_file(gameId, date),
-                                            platform::Directory::caches);
+                                            platform::Directory::caches, {}, platform::BodyCheck::json);
 }
 
 } // namespace data
