@@ -8,6 +8,13 @@ namespace platform {
 // timers). Real in a window; under automation a virtual clock that each frame advances by 1/60 s.
 class Clock {
 public:
+    // The wall clock stays within the years 1970 to 9999 (UTC), where the system's time conversions hold.
+    static constexpr double earliest_epoch = 0;
+    static constexpr double latest_epoch = 253'402'300'799; // 9999-12-31 23:59:59
+    static bool in_range(double epoch_seconds) {
+        return epoch_seconds >= earliest_epoch && epoch_seconds <= latest_epoch;
+    }
+
     Clock(bool is_virtual, double epoch_seconds);
 
     bool is_virtual() const { return m_virtual; }
