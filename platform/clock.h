@@ -9,10 +9,9 @@ namespace platform {
 class Clock {
 public:
     // The wall clock stays within the years 1970 to 9999 (UTC), where the system's time conversions hold.
-    static constexpr double earliest_epoch = 0;
-    static constexpr double latest_epoch = 253'402'300'799; // 9999-12-31 23:59:59
+    static constexpr double year_10000_epoch = 253'402'300'800;
     static bool in_range(double epoch_seconds) {
-        return epoch_seconds >= earliest_epoch && epoch_seconds <= latest_epoch;
+        return epoch_seconds >= 0 && epoch_seconds < year_10000_epoch;
     }
 
     Clock(bool is_virtual, double epoch_seconds);

@@ -34,8 +34,9 @@ enum class BodyCheck {
 };
 
 // GET transfers on libcurl's multi interface, driven by poll() from the engine's frame; completions run
-// there, on the event thread. An answer with status 400 or more is a failure. A download lands in a
-// temporary file and replaces the target only on success. Never retries.
+// there, on the event thread. An answer with status 400 or more is a failure, and so is a download's body
+// that fails its BodyCheck. A download lands in a temporary file and replaces the target only on success.
+// Never retries.
 class HttpClient {
   public:
     static constexpr long connect_timeout_ms = 10'000;
