@@ -10,8 +10,12 @@
 #include "platform/dialogs.h"
 #include "platform/engine.h"
 #include "platform/scene_manager.h"
+#include "platform/temporary_file.h"
 #include "platform/theme.h"
 #include "ui/page_helpers.h"
+
+#include <functional>
+#include <string>
 
 namespace app {
 
@@ -31,6 +35,19 @@ void open_first_screen() {
     } else {
         options.params = {{"feedName", ::data::catalogue_file}};
         platform::Engine::get().scenes().go_to("feed", options);
+    }
+}
+
+// Removes the files of the directory whose names are taken, with a log line for each.
+void remove_files(platform::Directory directory, std::function<bool(std::string const&)> const& taken) {
+    auto const& files = platform::Engine::get().files();
+    for (auto const& entry : files.list(directory)) {
+        if (entry.is_directory || !taken(entry.name))
+            continue;
+        if (files.remove(entry.name, directory))
+            print(entry.name + " removed");
+        else
+            print("Error removing file: " + entry.name);
     }
 }
 
@@ -55,6 +72,7 @@ void start() {
     store_shared_look(context);
     platform::set_theme(context.theme);
     showScreen2();
+    remove_temporary_leftovers();
     purge_caches();
     setup_advertising();
     engine.add_key_listener(on_key);
@@ -81,15 +99,12 @@ bool showScreen2() {
 }
 
 void purge_caches() {
-    auto const& files = platform::Engine::get().files();
-    for (auto const& entry : files.list(platform::Directory::caches)) {
-        if (entry.is_directory || entry.name.size() <= 10)
-            continue;
-        if (files.remove(entry.name, platform::Directory::caches))
-            print(entry.name + " removed");
-        else
-            print("Error removing file: " + entry.name);
-    }
+    remove_files(platform::Directory::caches, [](std::string const& name) { return name.size() > 10; });
+}
+
+void remove_temporary_leftovers() {
+    for (auto directory : {platform::Directory::documents, platform::Directory::caches})
+        remove_files(directory, platform::TemporaryFile::is_leftover);
 }
 
 bool on_key(platform::KeyEvent const& event) {

@@ -14,6 +14,10 @@ bool showScreen2();
 // Removes every cached file whose name is longer than 10 characters; directories stay.
 void purge_caches();
 
+// Removes what a kill left of the temporary files that replace files atomically, in the documents and
+// the caches directory; nothing else there. Runs while no temporary file of this run is open.
+void remove_temporary_leftovers();
+
 // App-wide handlers, registered by start() for the whole run.
 bool on_key(platform::KeyEvent const& event);
 void on_system_event(platform::SystemEvent const& event);

@@ -30,8 +30,7 @@ StateEntry parse_entry(nlohmann::json const& element) {
     StateEntry entry;
     if (nlohmann::json const* attributes = member(element, "@attributes")) {
         entry.stateprov_name = text_member(*attributes, "stateprov_name").value_or("");
-        if (nlohmann::json const* id = member(*attributes, "stateprov_id"))
-            entry.stateprov_id = *id;
+        entry.stateprov_id = scalar_member(*attributes, "stateprov_id");
     }
     nlohmann::json const* games = member(element, "game");
     if (games && games->is_array()) {
@@ -68,7 +67,7 @@ StateEntry const* entry_at(StateCatalogue const& catalogue, long long stateNum) 
 
 void refresh_catalogue(std::function<void(bool ok)> on_complete) {
     platform::Engine::get().http().download(catalogue_url(), catalogue_file, platform::Directory::caches,
-                                            std::move(on_complete));
+                                            std::move(on_complete), platform::BodyCheck::json);
 }
 
 } // namespace data

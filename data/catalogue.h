@@ -26,7 +26,7 @@ struct Game {
 
 struct StateEntry {
     std::string stateprov_name;
-    nlohmann::json stateprov_id; // kept as the catalogue gives it
+    nlohmann::json stateprov_id; // text or number as the catalogue gives it; null otherwise
     std::vector<Game> game;
 };
 
@@ -42,7 +42,8 @@ StateCatalogue read_catalogue(platform::Directory directory, std::string const& 
 // The entry at a 1-based state number, or null.
 StateEntry const* entry_at(StateCatalogue const& catalogue, long long stateNum);
 
-// Downloads the catalogue into the cached "states.rss"; on_complete gets whether it succeeded.
+// Downloads the catalogue into the cached "states.rss"; on_complete gets whether it succeeded. An answer
+// that is no JSON array or object fails like a network error and leaves the cached file.
 void refresh_catalogue(std::function<void(bool ok)> on_complete = {});
 
 } // namespace data

@@ -35,7 +35,8 @@ GameFeed read_game_feed(std::string const& gameId) {
 }
 
 void prefetch_feed(std::string const& gameId) {
-    platform::Engine::get().http().download(feed_url(gameId), feed_file(gameId), caches);
+    platform::Engine::get().http().download(feed_url(gameId), feed_file(gameId), caches, {},
+                                            platform::BodyCheck::json);
 }
 
 void open_game_feed(std::string const& gameId, std::function<void(GameFeed)> on_open) {
@@ -44,13 +45,15 @@ void open_game_feed(std::string const& gameId, std::function<void(GameFeed)> on_
             on_open(read_game_feed(gameId));
         return;
     }
-    platform::Engine::get().http().download(feed_url(gameId), feed_file(gameId), caches,
-                                            [gameId, on_open = std::move(on_open)](bool ok) {
-                                                if (!ok)
-                                                    show_feed_unavailable_alert();
-                                                else if (on_open)
-                                                    on_open(read_game_feed(gameId));
-                                            });
+    platform::Engine::get().http().download(
+        feed_url(gameId), feed_file(gameId), caches,
+        [gameId, on_open = std::move(on_open)](bool ok) {
+            if (!ok)
+                show_feed_unavailable_alert();
+            else if (on_open)
+                on_open(read_game_feed(gameId));
+        },
+        platform::BodyCheck::json);
 }
 
 void refresh_game_feed(std::string const& gameId, std::function<void(GameFeed)> on_open,
@@ -61,7 +64,8 @@ void refresh_game_feed(std::string const& gameId, std::function<void(GameFeed)> 
             open_game_feed(gameId, std::move(on_open));
             if (on_refreshed)
                 on_refreshed();
-        });
+        },
+        platform::BodyCheck::json);
 }
 
 void show_feed_unavailable_alert() {

@@ -22,7 +22,8 @@ GameFeed parse_game_feed(nlohmann::json const& document);
 // The cached feed file of a game; empty when missing or undecodable.
 GameFeed read_game_feed(std::string const& gameId);
 
-// Fetches a game's feed file ahead of need; nobody waits for it.
+// Fetches a game's feed file ahead of need; nobody waits for it. Here and below, an answer that is no
+// JSON array or object fails like a network error and leaves the cached file.
 void prefetch_feed(std::string const& gameId);
 
 // The cached feed at once when its file exists; otherwise a download first, and the alert when it fails

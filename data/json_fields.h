@@ -28,4 +28,13 @@ inline std::optional<long long> integer_member(nlohmann::json const& object, cha
     return value->get<long long>();
 }
 
+// An id kept as the document gives it, text or number; anything else reads as absent (null), so no
+// subtree of outside data is ever carried along.
+inline nlohmann::json scalar_member(nlohmann::json const& object, char const* key) {
+    auto const* value = member(object, key);
+    if (!value || !(value->is_string() || value->is_number()))
+        return nullptr;
+    return *value;
+}
+
 } // namespace data

@@ -69,7 +69,7 @@ PayoutList open_payouts(std::string const& gameId, std::string const& date) {
 
 void prefetch_payouts(std::string const& gameId, std::string const& date) {
     platform::Engine::get().http().download(payouts_url(gameId, date), payouts_file(gameId, date),
-                                            platform::Directory::caches);
+                                            platform::Directory::caches, {}, platform::BodyCheck::json);
 }
 
 std::string payout_text(PayoutValue const& value) {

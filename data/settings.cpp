@@ -33,8 +33,7 @@ Settings parse_settings(nlohmann::json const& record) {
         return settings;
     settings.record = record;
     settings.stateName = text_member(record, "stateName").value_or("");
-    if (auto const* id = member(record, "stateID"))
-        settings.stateID = *id;
+    settings.stateID = scalar_member(record, "stateID");
     settings.stateNum = integer_member(record, "stateNum");
     auto const* menu = member(record, "menuInfo");
     if (menu && menu->is_array()) {

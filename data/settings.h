@@ -20,7 +20,7 @@ struct MenuItem {
 // loaded, so that a rewrite keeps what it does not change.
 struct Settings {
     std::string stateName;
-    nlohmann::json stateID;
+    nlohmann::json stateID; // text or number; null otherwise
     std::optional<long long> stateNum;
     std::optional<std::vector<MenuItem>> menuInfo;
     nlohmann::json record = nlohmann::json::object();

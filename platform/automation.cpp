@@ -127,6 +127,8 @@ bool Automation::run_line(std::string const& raw_line) {
     } else if (command == "clock") {
         if (!numbers(args, 1, v))
             return fail("clock needs a number of seconds");
+        if (!Clock::in_range(m_engine.clock().now_seconds() + v[0]))
+            return fail("clock would leave the years 1970 to 9999");
         m_engine.clock().advance_wall_seconds(v[0]);
     } else if (command == "tap") {
         if (!numbers(args, 2, v))

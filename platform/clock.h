@@ -8,6 +8,12 @@ namespace platform {
 // timers). Real in a window; under automation a virtual clock that each frame advances by 1/60 s.
 class Clock {
 public:
+    // The wall clock stays within the years 1970 to 9999 (UTC), where the system's time conversions hold.
+    static constexpr double year_10000_epoch = 253'402'300'800;
+    static bool in_range(double epoch_seconds) {
+        return epoch_seconds >= 0 && epoch_seconds < year_10000_epoch;
+    }
+
     Clock(bool is_virtual, double epoch_seconds);
 
     bool is_virtual() const { return m_virtual; }

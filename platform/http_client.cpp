@@ -1,5 +1,6 @@
 #include "platform/http_client.h"
 
+#include "platform/json_store.h"
 #include "platform/temporary_file.h"
 
 #include <curl/curl.h>
@@ -81,6 +82,8 @@ struct Transfer {
     std::string refusal; // why it was never started
     std::filesystem::path target;
     std::optional<TemporaryFile> file;
+    BodyCheck check = BodyCheck::none;
+    // Requests: the answer; checked downloads: a copy of what goes to the file.
     std::string body;
     std::size_t received = 0;
     bool over_limit = false;
@@ -100,15 +103,18 @@ std::size_t on_data(char* data, std::size_t size, std::size_t count, void* user)
         return 0;
     }
     transfer.received += bytes;
-    if (transfer.file) {
-        if (!transfer.file->write({data, bytes})) {
-            transfer.write_failed = true;
-            return 0;
-        }
-    } else {
-        transfer.body.append(data, bytes);
+    if (transfer.file && !transfer.file->write({data, bytes})) {
+        transfer.write_failed = true;
+        return 0;
     }
+    if (!transfer.file || transfer.check != BodyCheck::none)
+        transfer.body.append(data, bytes);
     return bytes;
+}
+
+bool is_json_document(std::string const& body) {
+    auto document = parse_json(body);
+    return document && document->is_structured();
 }
 
 } // namespace
@@ -256,6 +262,8 @@ struct HttpClient::Impl {
             failure = transfer.error[0] ? transfer.error : curl_easy_strerror(result);
         else if (status >= 400)
             failure = "HTTP status " + std::to_string(status);
+        else if (transfer.check == BodyCheck::json && !is_json_document(transfer.body))
+            failure = "the body is not a JSON array or object";
         else if (transfer.file && !transfer.file->commit(transfer.target))
             failure = "could not replace " + transfer.target.string();
         transfer.file.reset();
@@ -286,10 +294,11 @@ HttpClient::HttpClient(Files const& files, Logger log)
 HttpClient::~HttpClient() = default;
 
 void HttpClient::download(std::string const& url, std::string const& file_name, Directory directory,
-                          std::function<void(bool ok)> on_complete) {
+                          std::function<void(bool ok)> on_complete, BodyCheck check) {
     auto transfer = std::make_unique<Transfer>();
     transfer->url = url;
     transfer->on_download = std::move(on_complete);
+    transfer->check = check;
     if (directory == Directory::resource)
         transfer->refusal = "the resource directory is read-only";
     else if (!Files::is_safe_name(file_name))

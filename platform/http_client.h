@@ -25,9 +25,18 @@ struct TransferRecord {
     Status status = Status::pending;
 };
 
+// What a download's body must be to replace its file; a body that is not counts as a failed transfer.
+enum class BodyCheck {
+    none,
+    // A JSON array or object that parse_json decodes: an error page answered with status 200 (a captive
+    // portal) must not replace a good cached document.
+    json,
+};
+
 // GET transfers on libcurl's multi interface, driven by poll() from the engine's frame; completions run
-// there, on the event thread. An answer with status 400 or more is a failure. A download lands in a
-// temporary file and replaces the target only on success. Never retries.
+// there, on the event thread. An answer with status 400 or more is a failure, and so is a download's body
+// that fails its BodyCheck. A download lands in a temporary file and replaces the target only on success.
+// Never retries.
 class HttpClient {
   public:
     static constexpr long connect_timeout_ms = 10'000;
@@ -43,7 +52,7 @@ class HttpClient {
     // Neither starts anything nor calls back at once: the transfer starts, in start order, and a
     // refused file name or a malformed URL is reported, on a later poll().
     void download(std::string const& url, std::string const& file_name, Directory directory,
-                  std::function<void(bool ok)> on_complete = {});
+                  std::function<void(bool ok)> on_complete = {}, BodyCheck check = BodyCheck::none);
     void request(std::string const& url, std::function<void(bool ok, std::string body)> on_complete = {});
 
     // Moves transfers on without blocking; runs completions of finished ones.

@@ -16,7 +16,8 @@ class JsonStore {
 
     // Atomic replace of the named file.
     bool save(nlohmann::json const& record, std::string const& file_name) const;
-    // Nothing for a missing file, and for one that does not decode as a JSON object (with a log line).
+    // Nothing for a missing file, and for one that does not decode (parse_json) as a JSON object (with a
+    // log line).
     std::optional<nlohmann::json> load(std::string const& file_name) const;
 
   private:
@@ -24,7 +25,11 @@ class JsonStore {
     Logger m_log;
 };
 
-// Decodes text without throwing; nothing for text that is not JSON.
+// Arrays and objects nested deeper than this make a document undecodable: copying, comparing or
+// writing a decoded value recurses once per level.
+inline constexpr int max_json_depth = 64;
+
+// Decodes text without throwing; nothing for text that is not JSON or nests deeper than max_json_depth.
 std::optional<nlohmann::json> parse_json(std::string_view text);
 
 } // namespace platform

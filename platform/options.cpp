@@ -140,7 +140,7 @@ std::optional<AppOptions> parse_options(std::vector<std::string> const& args, Op
                 result.script = *v;
             } else if (name == "--clock") {
                 auto epoch = parse_number(*v);
-                if (!epoch || *epoch < 0)
+                if (!epoch || !Clock::in_range(*epoch))
                     return bad(*v);
                 engine.clock_epoch = *epoch;
             }

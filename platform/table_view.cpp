@@ -5,7 +5,10 @@
 #include "platform/rect.h"
 #include "platform/timers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -44,16 +47,26 @@ TableView::TableView(TableViewOptions options)
 }
 
 void TableView::insert_row(RowSpec row) {
+    // The searches over the rows need their tops in order.
+    row.height = std::max(0.0f, row.height);
     float top = m_rows.empty() ? 0 : m_rows.back().top + m_rows.back().row_spec.height;
+    if (row.is_category)
+        m_categories.push_back(m_rows.size());
     m_rows.push_back(Row{std::move(row), top, nullptr, nullptr});
     update_extent();
-    sync_rows();
+    if (may_show(m_rows.back()))
+        sync_rows();
+}
+
+bool TableView::may_show(Row const& row) const {
+    return row.row_spec.is_category || row.top + m_scroller.position() < m_options.height;
 }
 
 void TableView::delete_all_rows() {
-    for (auto& row : m_rows)
-        free_row(row);
+    for (size_t i : std::exchange(m_drawn, {}))
+        free_row(m_rows[i]);
     m_rows.clear();
+    m_categories.clear();
     ++m_generation;
     m_touch.row = 0;
     m_touch.pressed = false;
@@ -79,25 +92,55 @@ float TableView::shown_top(size_t i) const {
     if (!row.row_spec.is_category || natural >= 0)
         return natural;
     // Pinned to the top until the next header pushes it out.
-    for (size_t j = i + 1; j < m_rows.size(); ++j) {
-        if (m_rows[j].row_spec.is_category)
-            return std::min(0.0f, m_rows[j].top + m_scroller.position() - row.row_spec.height);
-    }
+    auto next = std::upper_bound(m_categories.begin(), m_categories.end(), i);
+    if (next != m_categories.end())
+        return std::min(0.0f, m_rows[*next].top + m_scroller.position() - row.row_spec.height);
     return 0;
 }
 
 void TableView::sync_rows() {
-    // Row listeners may insert or delete rows: walk by index and look at the size each time.
-    for (size_t i = 0; i < m_rows.size(); ++i) {
+    float position = m_scroller.position(), height = m_options.height;
+    // The rows whose natural place lies in view. A header shows at or below its natural place, and
+    // above the view only the last header before these rows can have stuck to the top.
+    auto first = std::partition_point(m_rows.begin(), m_rows.end(), [&](Row const& row) {
+        return row.top + position + row.row_spec.height <= 0;
+    });
+    auto last = std::partition_point(first, m_rows.end(),
+                                     [&](Row const& row) { return row.top + position < height; });
+    size_t begin = size_t(first - m_rows.begin()), end = size_t(last - m_rows.begin());
+    auto header = std::lower_bound(m_categories.begin(), m_categories.end(), begin);
+    std::optional<size_t> pinned;
+    if (header != m_categories.begin())
+        pinned = *std::prev(header);
+
+    auto in_view = [&](size_t i) {
+        if (i >= m_rows.size() || ((i < begin || i >= end) && i != pinned))
+            return false;
         float top = shown_top(i);
-        bool in_view = top < m_options.height && top + m_rows[i].row_spec.height > 0;
-        if (in_view && !m_rows[i].group)
-            draw_row(i);
-        else if (!in_view && m_rows[i].group)
+        return top < height && top + m_rows[i].row_spec.height > 0;
+    };
+    std::vector<size_t> kept;
+    for (size_t i : m_drawn) {
+        if (in_view(i))
+            kept.push_back(i);
+        else
             free_row(m_rows[i]);
-        if (i < m_rows.size() && m_rows[i].group)
-            m_rows[i].group->set_y(shown_top(i) - m_scroller.position());
     }
+    m_drawn = std::move(kept);
+
+    // Row listeners may insert rows (which may draw them at once) or delete them all: stop once the list
+    // has been rebuilt, and look at the size each time.
+    int generation = m_generation;
+    auto draw = [&](size_t i) {
+        if (m_generation == generation && in_view(i) && !m_rows[i].group)
+            draw_row(i);
+    };
+    if (pinned)
+        draw(*pinned);
+    for (size_t i = begin; i < end && m_generation == generation; ++i)
+        draw(i);
+    for (size_t i : m_drawn)
+        m_rows[i].group->set_y(shown_top(i) - m_scroller.position());
 }
 
 void TableView::draw_row(size_t i) {
@@ -113,6 +156,7 @@ void TableView::draw_row(size_t i) {
     (row.row_spec.is_category ? m_header_layer : m_row_layer)->insert(group);
     row.group = group;
     row.background = background;
+    m_drawn.push_back(i);
 
     if (on_row_render)
         on_row_render(RowRenderEvent{group, int(i + 1), row.row_spec.params, width, height});
@@ -137,8 +181,8 @@ int TableView::row_at(float view_y) const {
     if (view_y < 0 || view_y > m_options.height)
         return 0;
     // Headers lie over the rows.
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].row_spec.is_category && m_rows[i].group) {
+    for (size_t i : m_drawn) {
+        if (m_rows[i].row_spec.is_category) {
             float top = shown_top(i);
             if (view_y >= top && view_y < top + m_rows[i].row_spec.height)
                 return int(i + 1);

@@ -92,8 +92,12 @@ class TableView : public Group {
 
     bool handle_touch(TouchEvent const& event);
     void frame();
-    // Draws the rows in view, frees the others and places the section headers.
+    // Draws the rows in view, frees the others and places the section headers. Costs the rows in view and
+    // a binary search, however long the list.
     void sync_rows();
+    // Whether a row could show now: a header, or a row that begins above the view's bottom. Rows further
+    // down change nothing on screen when they are inserted.
+    bool may_show(Row const& row) const;
     // Where the row shows now, in view coordinates; headers stick to the top.
     float shown_top(size_t i) const;
     void draw_row(size_t i);
@@ -111,6 +115,10 @@ class TableView : public Group {
     std::shared_ptr<Group> m_header_layer;
     Scroller m_scroller;
     std::vector<Row> m_rows;
+    // Positions of the header rows, in order.
+    std::vector<size_t> m_categories;
+    // Positions of the rows that have their display objects.
+    std::vector<size_t> m_drawn;
     // Counts the times the rows were deleted, so a touch never acts on a row of a rebuilt list.
     int m_generation = 0;
     Subscription m_frame;

@@ -1,5 +1,6 @@
 #include "platform/temporary_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <stdlib.h>
@@ -8,8 +9,25 @@
 
 namespace platform {
 
+namespace {
+
+constexpr std::string_view prefix = ".partial-";
+// mkstemp replaces these with letters and digits.
+constexpr std::string_view unique_part = "XXXXXX";
+
+} // namespace
+
+bool TemporaryFile::is_leftover(std::string_view file_name) {
+    if (file_name.size() != prefix.size() + unique_part.size() || !file_name.starts_with(prefix))
+        return false;
+    auto is_alphanumeric = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    };
+    return std::all_of(file_name.begin() + prefix.size(), file_name.end(), is_alphanumeric);
+}
+
 TemporaryFile::TemporaryFile(std::filesystem::path const& directory) {
-    std::string pattern = (directory / ".partial-XXXXXX").string();
+    std::string pattern = (directory / (std::string(prefix) + std::string(unique_part))).string();
     m_fd = ::mkstemp(pattern.data());
     if (m_fd >= 0)
         m_path = pattern;

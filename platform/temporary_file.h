@@ -5,11 +5,14 @@
 
 namespace platform {
 
-// A new file with a unique name in a directory, for replacing a file there in one rename. Its name is
-// long and starts with a dot, so a leftover from a crash is hidden and taken by the start-up purge of
-// the caches directory. Removed on destruction unless committed.
+// A new file with a unique name in a directory, for replacing a file there in one rename. Its name
+// starts with a dot, so a leftover from a crash is hidden until the start-up removes it. Removed on
+// destruction unless committed.
 class TemporaryFile {
   public:
+    // Whether a file name is one that this class makes: ".partial-" and six letters or digits.
+    static bool is_leftover(std::string_view file_name);
+
     explicit TemporaryFile(std::filesystem::path const& directory);
     ~TemporaryFile();
     TemporaryFile(TemporaryFile const&) = delete;

@@ -6,14 +6,51 @@
 
 namespace platform {
 
+namespace {
+
+bool is_continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// A character is a byte and the continuation bytes after it, at most four bytes in all, so that bytes
+// that are no UTF-8 still count and a cut never splits a well-formed character.
+std::size_t character_length(std::string const& text, std::size_t at) {
+    std::size_t length = 1;
+    while (length < 4 && at + length < text.size() && is_continuation(text[at + length]))
+        ++length;
+    return length;
+}
+
+std::string shown(std::string const& text) {
+    std::size_t const max_characters = Text::max_shown_characters;
+    std::size_t characters = 0, lines = 1;
+    // Where the text is cut when it has too many characters: room is left for the "...".
+    std::size_t character_cut = 0;
+    for (std::size_t at = 0; at < text.size(); at += character_length(text, at)) {
+        if (characters == max_characters - 3)
+            character_cut = at;
+        if (characters == max_characters)
+            return text.substr(0, character_cut) + "...";
+        if (text[at] == '\n' && lines++ == Text::max_shown_lines)
+            return text.substr(0, characters > max_characters - 3 ? character_cut : at) + "...";
+        ++characters;
+    }
+    return text;
+}
+
+} // namespace
+
 Text::Text(TextOptions options) : m_options(std::move(options)) {
+    m_text = std::move(m_options.text);
+    m_options.text = shown(m_text);
     measure();
 }
 
 void Text::set_text(std::string text) {
-    if (text == m_options.text)
+    if (text == m_text)
         return;
-    m_options.text = std::move(text);
+    m_text = std::move(text);
+    m_options.text = shown(m_text);
     measure();
 }
 

@@ -29,13 +29,21 @@ struct EmbossColors {
 };
 
 // Size is measured when the text or font changes, so layout code can read width() and height() at once.
+// Texts come from outside data, and rasterising slows much faster than a text grows: what is measured and
+// drawn is cut to a bounded number of characters and lines, ending in "...", whatever the caller passes.
 class Text : public DisplayObject {
 public:
+    static constexpr std::size_t max_shown_characters = 1000;
+    static constexpr std::size_t max_shown_lines = 20;
+
     explicit Text(TextOptions options);
 
     char const* type_name() const override { return "text"; }
 
-    std::string const& text() const { return m_options.text; }
+    // The text as set.
+    std::string const& text() const { return m_text; }
+    // What is measured, drawn and dumped: the text, cut on a character boundary when it is too long.
+    std::string const& shown_text() const { return m_options.text; }
     void set_text(std::string text);
     std::string const& font() const { return m_options.font; }
     float font_size() const { return m_options.font_size; }
@@ -55,6 +63,8 @@ public:
 private:
     void measure();
 
+    std::string m_text;
+    // Its text is the shown text.
     TextOptions m_options;
     Color m_fill = black();
     std::optional<EmbossColors> m_emboss;

@@ -91,9 +91,19 @@ TEST(AppBinary, ALineThatCannotBeCarriedOutEndsTheRunWithThree) {
     EXPECT_NE(run.err.find(script.string() + ":2: tap-text No Such Text"), std::string::npos) << run.err;
 }
 
+TEST(AppBinary, AClockBeyondTheYear9999EndsTheRunWithThree) {
+    TempDir dir;
+    auto script = write_script(dir, "wait 10\nclock 1e308\nwait 10\n");
+    auto run =
+        run_app(dir, {"--headless", "--data", (dir.path() / "data").string(), "--script", script.string()});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.err.find(script.string() + ":2: clock 1e308"), std::string::npos) << run.err;
+}
+
 TEST(AppBinary, CommandLineMistakesExitWithTwo) {
     TempDir dir;
-    for (auto args : std::vector<std::vector<std::string>>{{"--bogus"}, {"--size", "big"}, {"--script"}}) {
+    for (auto args : std::vector<std::vector<std::string>>{
+             {"--bogus"}, {"--size", "big"}, {"--script"}, {"--clock", "9.3e18"}}) {
         auto run = run_app(dir, args);
         EXPECT_EQ(run.status, 2) << args.front();
         EXPECT_NE(run.err.find(args.front()), std::string::npos) << run.err;

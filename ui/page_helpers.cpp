@@ -99,7 +99,13 @@ std::string formatMoney(std::optional<double> amount) {
 }
 
 std::optional<std::time_t> datetotime(std::string_view dateText) {
-    for (std::size_t start = 0; start < dateText.size(); ++start) {
+    // A match begins where a run of digits begins: from inside a run the same dashes and runs follow. So
+    // after a miss the search goes on past the whole run, and each run is scanned at most three times.
+    for (std::size_t start = 0; start < dateText.size();) {
+        if (!is_digit(dateText[start])) {
+            ++start;
+            continue;
+        }
         std::size_t pos = start;
         std::string_view runs[3];
         bool matched = true;
@@ -116,8 +122,10 @@ std::optional<std::time_t> datetotime(std::string_view dateText) {
             runs[i] = dateText.substr(pos, length);
             pos += length;
         }
-        if (!matched)
+        if (!matched) {
+            start += runs[0].size();
             continue;
+        }
         auto year = whole_number(runs[0]), month = whole_number(runs[1]), day = whole_number(runs[2]);
         if (!year || !month || !day)
             return std::nullopt;

@@ -125,6 +125,27 @@ TEST_F(StartUp, PurgeRemovesCachedFilesWithNamesLongerThanTenCharacters) {
         2);
 }
 
+// A kill between making a temporary file and writing it leaves an empty one behind.
+TEST_F(StartUp, LeftoverTemporaryFilesGoFromDocumentsAndCachesAndNothingElseDoes) {
+    prepare("State", true, true);
+    std::filesystem::path const leftovers[] = {documents() / ".partial-Ab12Cz", caches() / ".partial-Zz9876"};
+    std::filesystem::path const kept[] = {
+        documents() / "settings.json", documents() / ".partial-abc", documents() / "notes.partial-Ab12Cz",
+        documents() / "partial-Ab12Cz", documents() / ".partial-Ab12Cz.json"};
+    for (auto const& file : leftovers)
+        write_file(file, "");
+    for (auto const& file : kept)
+        if (!std::filesystem::exists(file))
+            write_file(file, "the user's");
+    std::filesystem::create_directories(documents() / ".partial-Dir123");
+    app::start();
+    for (auto const& file : leftovers)
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    for (auto const& file : kept)
+        EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    EXPECT_TRUE(std::filesystem::is_directory(documents() / ".partial-Dir123"));
+}
+
 TEST_F(StartUp, PrintGateDropsGatedLinesOnly) {
     prepare("State", true, true);
     app::start();

@@ -57,6 +57,25 @@ TEST(CatalogueReader, WrongShapesReadAsAbsent) {
     EXPECT_EQ(catalogue[3].game[1].lastdraw_numbers, "");
 }
 
+// Ids are kept as text or number only: any other value reads as absent rather than carried along whole.
+TEST(CatalogueReader, IdsAreKeptOnlyAsTextOrNumber) {
+    struct Case {
+        char const* id;
+        json kept;
+    };
+    Case const cases[] = {
+        {R"("OH")", "OH"},        {"39", 39},        {"3.5", 3.5},     {"[\"OH\"]", nullptr},
+        {R"({"a": 1})", nullptr}, {"true", nullptr}, {"null", nullptr}};
+    for (auto const& c : cases) {
+        auto id = json::parse(c.id);
+        auto catalogue = data::parse_catalogue(
+            json::array({{{"@attributes", {{"stateprov_name", "Ohio"}, {"stateprov_id", id}}}}}));
+        ASSERT_EQ(catalogue.size(), 1u);
+        EXPECT_EQ(catalogue[0].stateprov_id, c.kept) << c.id;
+        EXPECT_EQ(data::parse_settings({{"stateID", id}}).stateID, c.kept) << c.id;
+    }
+}
+
 TEST(SettingsReader, ReadsTheFourKeysAndKeepsTheRecord) {
     auto record = json::parse(R"({"stateName": "New York", "stateID": "NY", "stateNum": 3,
         "menuInfo": [{"gameId": "NY1", "gamename": "Take 5"}, {"gameId": 2}], "extra": true})");

@@ -4,6 +4,7 @@
 #include "data/endpoints.h"
 #include "data/game_feed.h"
 #include "data/jackpot.h"
+#include "data/payouts.h"
 #include "data/settings.h"
 #include "platform/dialogs.h"
 #include "tests/support/server_process.h"
@@ -94,6 +95,19 @@ TEST_F(Storage, UndecodableFilesReadAsAbsent) {
     }
     EXPECT_TRUE(data::read_catalogue(platform::Directory::resource).empty());
     EXPECT_EQ(data::create_first_run_settings("Iowa"), false);
+}
+
+// A deep value far under the size limit used to overflow the stack when a reader copied it.
+TEST_F(Storage, FilesNestedTooDeeplyReadAsAbsent) {
+    std::string const deep = std::string(150000, '[') + std::string(150000, ']');
+    write_file(caches() / "states.rss", R"([{"@attributes": {"stateprov_name": "Iowa", "stateprov_id": )" +
+                                            deep + R"(}, "game": []}])");
+    write_file(caches() / "IA1.rss", R"([{"date": "2016-03-05", "lastDrawNumbers": )" + deep + "}]");
+    write_file(documents() / "settings.json",
+               R"({"stateName": "Iowa", "stateNum": 1, "stateID": )" + deep + R"(, "menuInfo": []})");
+    EXPECT_TRUE(data::read_catalogue(platform::Directory::caches).empty());
+    EXPECT_TRUE(data::read_game_feed("IA1").empty());
+    EXPECT_EQ(data::load_settings(), std::nullopt);
 }
 
 TEST_F(Storage, OpeningACachedFeedReadsItAtOnce) {
@@ -236,6 +250,58 @@ TEST_F(StorageWithServer, TheJackpotAnswerIsHandedOnAndNotKept) {
     data::request_jackpot("IA1", "2016-3-6", [&](std::string const&) { answered = true; });
     settle();
     EXPECT_FALSE(answered);
+}
+
+} // namespace
+
+namespace {
+
+// Every answer is an HTML error page with status 200, as a captive portal on hotel Wi-Fi gives it.
+class StorageBehindAPortal : public apptest::AppFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_server.started()) << m_server.log();
+        start_engine(make_package(apptest::build_settings("State", "Iowa"), std::nullopt), "Android",
+                     m_server.url());
+    }
+    std::string read(std::filesystem::path const& path) { return testing_support::read_file(path); }
+
+    testing_support::TempDir m_server_data;
+    testing_support::ServerProcess m_server{{"--data", m_server_data.path().string(), "--garbage", "."}};
+};
+
+TEST_F(StorageBehindAPortal, AnErrorPageFailsLikeANetworkErrorAndLeavesTheCachedFiles) {
+    std::string const catalogue = R"([{"@attributes": {"stateprov_name": "Iowa"}, "game": []}])";
+    std::string const feed = R"([{"date": "2016-03-05", "lastDrawNumbers": "1-2-3"}])";
+    std::string const payouts = R"([{"match": "3", "prize": 500}])";
+    write_file(caches() / "states.rss", catalogue);
+    write_file(caches() / "IA1.rss", feed);
+    write_file(caches() / data::payouts_file("IA1", "2016-03-05"), payouts);
+
+    std::vector<bool> catalogue_ok;
+    data::refresh_catalogue([&](bool ok) { catalogue_ok.push_back(ok); });
+    std::size_t refreshed_draws = 0;
+    data::refresh_game_feed("IA1", [&](data::GameFeed opened) { refreshed_draws = opened.size(); });
+    data::prefetch_feed("IA1");
+    data::prefetch_payouts("IA1", "2016-03-05");
+    settle();
+
+    EXPECT_EQ(catalogue_ok, std::vector<bool>{false});
+    EXPECT_EQ(refreshed_draws, 1u);
+    EXPECT_EQ(read(caches() / "states.rss"), catalogue);
+    EXPECT_EQ(read(caches() / "IA1.rss"), feed);
+    EXPECT_EQ(read(caches() / data::payouts_file("IA1", "2016-03-05")), payouts);
+    for (auto const& transfer : transfers())
+        EXPECT_EQ(transfer.status, platform::TransferRecord::Status::failed) << transfer.url;
+    EXPECT_EQ(engine().dialogs().alerts_json(), json::array());
+
+    // A feed the page needs and does not have raises the usual alert.
+    bool opened = false;
+    data::open_game_feed("IA2", [&](data::GameFeed) { opened = true; });
+    settle();
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(std::filesystem::exists(caches() / "IA2.rss"));
+    EXPECT_EQ(engine().dialogs().alerts_json().size(), 1u);
 }
 
 } // namespace

@@ -60,6 +60,18 @@ TEST_F(AutomationTest, WaitRunsFramesAndClockMovesOnlyTheWallClock) {
     EXPECT_NEAR(engine.clock().now_seconds(), 1700000000 + 86401, 1e-6);
 }
 
+// The wall clock it would reach must lie within the years 1970 to 9999.
+TEST_F(AutomationTest, ClockRefusesToLeaveTheYears1970To9999) {
+    double const start = engine.clock().now_seconds();
+    for (char const* line : {"clock 1e308", "clock -1e308", "clock -1700000002", "clock 253402300799"}) {
+        EXPECT_FALSE(automation.run_line(line)) << line;
+        EXPECT_EQ(automation.error(), "clock would leave the years 1970 to 9999") << line;
+    }
+    EXPECT_EQ(engine.clock().now_seconds(), start);
+    ASSERT_TRUE(automation.run_line("clock -1700000000"));
+    EXPECT_NEAR(engine.clock().now_seconds(), 0, 1e-6);
+}
+
 TEST_F(AutomationTest, TapBeginsAndEndsOneFrameApart) {
     square("box", 100, 100);
     ASSERT_TRUE(automation.run_line("tap 110 95"));

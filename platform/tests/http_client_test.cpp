@@ -43,10 +43,15 @@ int closed_port() {
 
 std::string const feed = R"([{"date": "2016-03-05", "lastDrawNumbers": "05-12-23-34-45-51,Bonus: 10"}])";
 
-// A data folder with a feed, a location text and two large feeds: one at the body limit, one past it.
+// A data folder with a feed, a location text, two large feeds (one at the body limit, one past it) and
+// feeds that are JSON but no array or object, or too deep.
 struct SampleData {
     SampleData() {
         write_file(folder.path() / "feeds" / "NYLOT.json", feed);
+        write_file(folder.path() / "feeds" / "EMPTY.json", "{}");
+        write_file(folder.path() / "feeds" / "NUMBER.json", "12");
+        write_file(folder.path() / "feeds" / "TEXT.json", "\"feed\"");
+        write_file(folder.path() / "feeds" / "DEEP.json", std::string(100, '[') + std::string(100, ']'));
         write_file(folder.path() / "feeds" / "EDGE.json", std::string(HttpClient::max_body_bytes, 'x'));
         write_file(folder.path() / "feeds" / "BIG.json", std::string(HttpClient::max_body_bytes + 1, 'x'));
         write_file(folder.path() / "locations" / "NYLOT" / "2016-03-05.txt", "Jackpot won in Albany");
@@ -191,6 +196,35 @@ TEST_F(HttpClientTest, GarbageIsASuccessAtTheHttpLevelAndReplacesTheFile) {
     EXPECT_NE(body, "old content\n");
     EXPECT_NE(body.find("<html>"), std::string::npos);
     EXPECT_FALSE(platform::parse_json(body));
+}
+
+TEST_F(HttpClientTest, ADownloadCheckedAsJsonFailsOnAnythingButAnArrayOrObject) {
+    struct Case {
+        char const* game;
+        bool ok;
+    };
+    for (Case c : {Case{"NYLOT", true}, Case{"EMPTY", true}, Case{"JUNK", false}, Case{"NUMBER", false},
+                   Case{"TEXT", false}, Case{"DEEP", false}}) {
+        SCOPED_TRACE(c.game);
+        m_log.clear();
+        put_old_file("feed.rss");
+        std::vector<bool> outcomes;
+        m_client.download(
+            feed_url(c.game), "feed.rss", Directory::caches, [&](bool ok) { outcomes.push_back(ok); },
+            platform::BodyCheck::json);
+        run_until_idle(m_client);
+        EXPECT_EQ(outcomes, std::vector<bool>{c.ok});
+        EXPECT_EQ(m_client.transfers().back().status,
+                  c.ok ? TransferRecord::Status::ok : TransferRecord::Status::failed);
+        if (c.ok) {
+            EXPECT_TRUE(platform::parse_json(read_file(cached("feed.rss"))));
+            EXPECT_TRUE(m_log.empty());
+        } else {
+            expect_old_file("feed.rss");
+            ASSERT_EQ(m_log.size(), 1u);
+            EXPECT_NE(m_log[0].find("not a JSON array or object"), std::string::npos) << m_log[0];
+        }
+    }
 }
 
 TEST_F(HttpClientTest, CompletionsMayStartTransfersAndAThrowingOneStopsNothing) {

@@ -12,6 +12,17 @@ using testing_support::made;
 using nlohmann::json;
 using platform::Directory;
 
+std::string nested_arrays(int depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
+std::string nested_objects(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "{\"a\": ";
+    return text + "1" + std::string(depth, '}');
+}
+
 class JsonStoreTest : public ::testing::Test {
 protected:
     void write_raw(std::string const& name, std::string const& content) {
@@ -46,8 +57,17 @@ TEST_F(JsonStoreTest, AMissingFileLoadsAsNothingWithoutALogLine) {
 }
 
 TEST_F(JsonStoreTest, AFileThatIsNoJsonObjectLoadsAsNothingWithOneLogLine) {
-    std::string const contents[] = {"",       "{",    "{\"stateName\": \"New", "[1, 2]", "\"text\"", "null",
-                                    "<html>", "\xff", std::string("{\0}", 3),  "{} {}"};
+    std::string const contents[] = {"",
+                                    "{",
+                                    "{\"stateName\": \"New",
+                                    "[1, 2]",
+                                    "\"text\"",
+                                    "null",
+                                    "<html>",
+                                    "\xff",
+                                    std::string("{\0}", 3),
+                                    "{} {}",
+                                    "{\"stateName\": \"Ohio\", \"x\": " + nested_arrays(150000) + "}"};
     for (auto const& content : contents) {
         m_log.clear();
         write_raw("settings.json", content);
@@ -79,11 +99,25 @@ TEST(ParseJson, DecodesJsonAndNothingElse) {
         EXPECT_FALSE(platform::parse_json(text)) << text;
 }
 
-TEST(ParseJson, SurvivesDeepNesting) {
-    std::string deep = std::string(200000, '[') + std::string(200000, ']');
-    auto decoded = platform::parse_json(deep);
-    EXPECT_TRUE(decoded);
-    EXPECT_FALSE(platform::parse_json(std::string(200000, '[')));
+TEST(ParseJson, RefusesDocumentsNestedDeeperThanTheLimit) {
+    int const limit = platform::max_json_depth;
+    struct Case {
+        char const* name;
+        std::string text;
+        bool decodes;
+    };
+    Case const cases[] = {
+        {"arrays at the limit", nested_arrays(limit), true},
+        {"arrays one deeper", nested_arrays(limit + 1), false},
+        {"objects at the limit", nested_objects(limit), true},
+        {"objects one deeper", nested_objects(limit + 1), false},
+        {"brackets in a text", "[\"\\\"" + std::string(1000, '[') + "\"]", true},
+        {"after a text that ends in a backslash", "[\"\\\\\", " + nested_arrays(limit) + "]", false},
+        {"a deep member deep down a list", "[1, {\"id\": " + nested_arrays(150000) + "}]", false},
+        {"unclosed", std::string(200000, '['), false},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(platform::parse_json(c.text).has_value(), c.decodes) << c.name;
 }
 
 } // namespace

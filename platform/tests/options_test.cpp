@@ -71,6 +71,9 @@ TEST_F(OptionsTest, EachOption) {
          [](auto const& o) { EXPECT_EQ(o.engine.server_override, "http://127.0.0.1:8080"); }},
         {{"--headless"}, [](auto const& o) { EXPECT_TRUE(o.engine.headless); }},
         {{"--clock", "1451606400"}, [](auto const& o) { EXPECT_EQ(o.engine.clock_epoch, 1451606400.0); }},
+        {{"--clock", "0"}, [](auto const& o) { EXPECT_EQ(o.engine.clock_epoch, 0.0); }},
+        // The last second of 9999.
+        {{"--clock", "253402300799"}, [](auto const& o) { EXPECT_EQ(o.engine.clock_epoch, 253402300799.0); }},
         {{"--help"}, [](auto const& o) { EXPECT_TRUE(o.help); }},
         {{"--data", "/tmp/d"},
          [](auto const& o) {
@@ -117,6 +120,8 @@ TEST_F(OptionsTest, MistakesNameTheOptionOrValue) {
         {{"--server", "127.0.0.1"}, "bad value for --server: 127.0.0.1"},
         {{"--clock", "-1"}, "bad value for --clock: -1"},
         {{"--clock", "noon"}, "bad value for --clock: noon"},
+        {{"--clock", "253402300800"}, "bad value for --clock: 253402300800"},
+        {{"--clock", "9.3e18"}, "bad value for --clock: 9.3e18"},
         {{"--script", "/no/such/script"}, "bad value for --script: /no/such/script"},
         {{"--package", "/no/such/package"}, "bad value for --package: /no/such/package"},
         {{"--headless=yes"}, "option --headless takes no value"},

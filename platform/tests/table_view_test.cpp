@@ -4,6 +4,7 @@
 #include "platform/tests/widget_fixture.h"
 
 #include <algorithm>
+#include <chrono>
 
 using namespace platform;
 
@@ -287,6 +288,35 @@ TEST_F(TableViewTest, CategoryRowsStickToTheTopUntilTheNextOnePushesThem) {
     drag(160, 350, 300); // content at -320: the second header has taken the top
     EXPECT_FALSE(list->is_row_drawn(1));
     EXPECT_FLOAT_EQ(row_top(*list, 7), list_top);
+}
+
+// Each insertion used to walk every row: a list of 100,000 rows took minutes to build.
+TEST_F(TableViewTest, ALongListIsBuiltAndScrolledWithoutWalkingEveryRow) {
+    auto plain_list = make_list();
+    auto sections = make_list();
+    RowSpec row, header_row;
+    row.height = header_row.height = 50;
+    header_row.is_category = true;
+    auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < 100000; ++i) {
+        plain_list->insert_row(row);
+        sections->insert_row(i % 10 == 0 ? header_row : row);
+    }
+    frames(30);
+    // Far down: the first list at row 50,001; the second with row 50,003 20 above its top, so the
+    // header of that section (row 50,001) has stuck to the top.
+    sections->set_visible(false);
+    ASSERT_TRUE(Scroller::wheel({160, list_top + 10}, -2'500'000));
+    sections->set_visible(true);
+    ASSERT_TRUE(Scroller::wheel({160, list_top + 10}, -2'500'120));
+    frames(30);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+
+    EXPECT_EQ(drawn(*plain_list), (std::vector<int>{50001, 50002, 50003, 50004, 50005, 50006}));
+    EXPECT_FLOAT_EQ(row_top(*plain_list, 50001), list_top);
+    EXPECT_EQ(drawn(*sections), (std::vector<int>{50001, 50003, 50004, 50005, 50006, 50007, 50008, 50009}));
+    EXPECT_FLOAT_EQ(row_top(*sections, 50001), list_top);
+    EXPECT_FLOAT_EQ(row_top(*sections, 50003), list_top - 20);
 }
 
 TEST_F(TableViewTest, DeletingAllRowsFreesThemAndLetsTheListBeRebuilt) {

@@ -1,5 +1,6 @@
 #include "ui/page_helpers.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -69,6 +70,17 @@ TEST_F(LocalTime, DatetotimeFindsTheFirstDateAnywhereAndCarriesOver) {
     EXPECT_EQ(ui::datetotime("2016-3-5"), utc(2016, 3, 5));
     EXPECT_EQ(ui::datetotime("2016-13-01"), utc(2017, 1, 1));
     EXPECT_EQ(ui::datetotime("1-x 2016-00012-0001"), utc(2016, 12, 1));
+    EXPECT_EQ(ui::datetotime("1-2 3-4-x 2016-03-05-07"), utc(2016, 3, 5));
+}
+
+// Restarting the digit scan at every position took 10 to 16 s for 200,000 digits.
+TEST_F(LocalTime, DatetotimeTakesTimeInProportionToTheText) {
+    std::string const digits(400000, '7');
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(ui::datetotime(digits), std::nullopt);
+    EXPECT_EQ(ui::datetotime("-" + digits + "-"), std::nullopt);
+    EXPECT_EQ(ui::datetotime(digits + "-" + digits + "- 2016-03-05"), utc(2016, 3, 5));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
 }
 
 TEST_F(LocalTime, DatetotimeWithoutADateGivesNothing) {
