@@ -25,11 +25,11 @@ std::optional<PayoutValue> value_member(nlohmann::json const& record, char const
     return std::nullopt;
 }
 
-// Every payouts body the overlay asks for is fetched here.
+// Every payouts body is fetched here: one that is no JSON document never replaces the cached file.
 void download_payouts(std::string const& gameId, std::string const& date,
-                      std::function<void(bool ok)> on_complete) {
+                      std::function<void(bool ok)> on_complete = {}) {
     platform::Engine::get().http().download(payouts_url(gameId, date), payouts_file(gameId, date), caches,
-                                            std::move(on_complete));
+                                            std::move(on_complete), platform::BodyCheck::json);
 }
 
 } // namespace
@@ -68,8 +68,7 @@ PayoutList open_payouts(std::string const& gameId, std::string const& date) {
 }
 
 void prefetch_payouts(std::string const& gameId, std::string const& date) {
-    platform::Engine::get().http().download(payouts_url(gameId, date), payouts_file(gameId, date),
-                                            platform::Directory::caches, {}, platform::BodyCheck::json);
+    download_payouts(gameId, date);
 }
 
 std::string payout_text(PayoutValue const& value) {

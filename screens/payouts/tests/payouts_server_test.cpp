@@ -78,13 +78,15 @@ TEST_F(PayoutsAgainstTheServer, OnlyThisDrawsPayoutsAreShown) {
     EXPECT_EQ(first_text(1), not_available);
 }
 
+// An error page answered with status 200 is no payouts document: it fails like a network error.
 TEST_F(PayoutsAgainstTheServer, AFailedDownloadAlertsWhenItEndsWhetherTheOverlayIsUpOrNot) {
     struct Case {
         char const* fault;
         bool close_first;
     };
     for (auto [fault, close_first] :
-         {Case{"--fail", false}, Case{"--fail", true}, Case{"--drop", false}, Case{"--drop", true}}) {
+         {Case{"--fail", false}, Case{"--fail", true}, Case{"--drop", false}, Case{"--drop", true},
+          Case{"--garbage", false}, Case{"--garbage", true}}) {
         SCOPED_TRACE(testing::Message() << fault << (close_first ? " closed first" : " overlay up"));
         ServerProcess server({"--data", sample_data, "--latency", "400", fault, "payouts"});
         ASSERT_TRUE(server.started()) << server.log();
@@ -104,21 +106,6 @@ TEST_F(PayoutsAgainstTheServer, AFailedDownloadAlertsWhenItEndsWhetherTheOverlay
         EXPECT_EQ(engine().scenes().current_scene_name(), "gamePage");
         TearDown();
     }
-}
-
-TEST_F(PayoutsAgainstTheServer, AnyBodyTheServerAnswersIsStoredAndShowsAsNotAvailable) {
-    ServerProcess server({"--data", sample_data, "--garbage", "payouts"});
-    ASSERT_TRUE(server.started()) << server.log();
-    start(server.url());
-    open("101", "2026-12-19");
-    settle();
-    EXPECT_EQ(alerts(), json::array());
-    EXPECT_TRUE(std::filesystem::exists(caches() / "101-2026-12-19.rss"));
-    close_by_back_key();
-
-    open("101", "2026-12-19");
-    ASSERT_EQ(overlay()->list().num_rows(), 1);
-    EXPECT_EQ(first_text(1), not_available);
 }
 
 } // namespace
