@@ -43,15 +43,15 @@ std::string prize_text(data::PayoutValue const& prize) {
 }
 
 platform::RowSpec payout_row_spec(bool category) {
-    platform::RowSpec spec;
-    spec.height = payout_row_height;
-    spec.is_category = category;
+    platform::RowSpec row;
+    row.height = payout_row_height;
+    row.is_category = category;
     if (category)
-        spec.row_color = {platform::grey(220 / 255.0f, 0.9f), platform::grey(220 / 255.0f, 0.9f)};
+        row.row_color = {platform::grey(220 / 255.0f, 0.9f), platform::grey(220 / 255.0f, 0.9f)};
     else
-        spec.row_color = {platform::grey(250 / 255.0f), platform::grey(240 / 255.0f)};
-    spec.line_color = platform::grey(215 / 255.0f);
-    return spec;
+        row.row_color = {platform::grey(250 / 255.0f), platform::grey(240 / 255.0f)};
+    row.line_color = platform::grey(215 / 255.0f);
+    return row;
 }
 
 void draw_payout_row(platform::Group& row, data::Payout const& record, bool category, float list_width,
