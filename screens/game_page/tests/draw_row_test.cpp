@@ -3,7 +3,7 @@
 #include "app/context.h"
 #include "data/endpoints.h"
 #include "screens/rows/tests/row_fixture.h"
-#include "screens/rows/tests/served_data.h"
+#include "screens/rows/tests/served_rows.h"
 
 #include <optional>
 
@@ -337,23 +337,15 @@ TEST_F(DrawRows, ARowBeyondTheListOnlyPrefetchesItsPayouts) {
 }
 
 // A data server that knows the payouts and the location texts of some draws of 5 March 2016.
-class ServedDrawRows : public DrawRows {
+class ServedDrawRows : public rowtest::ServedRows<DrawRows> {
 protected:
     static void SetUpTestSuite() {
-        s_data = std::make_unique<rowtest::ServedData>(std::vector<std::pair<std::string, std::string>>{
+        serve({
             {"payouts/P3/2016-03-05.json", "[]"},
             {"locations/P3/2016-03-05.txt", "Top prize sold in Erie, PA"},
             {"locations/P4/2016-03-05.txt", ""},
         });
     }
-    static void TearDownTestSuite() { s_data.reset(); }
-    void SetUp() override {
-        ASSERT_TRUE(s_data->server().started()) << s_data->server().log();
-        DrawRows::SetUp();
-    }
-    std::string server() const override { return s_data->server().url(); }
-
-    inline static std::unique_ptr<rowtest::ServedData> s_data;
 };
 
 TEST_F(ServedDrawRows, EveryDrawingPrefetchesThePayoutsAndAsksForTheLocation) {

@@ -4,7 +4,7 @@
 #include "data/draw_numbers.h"
 #include "data/endpoints.h"
 #include "screens/rows/tests/row_fixture.h"
-#include "screens/rows/tests/served_data.h"
+#include "screens/rows/tests/served_rows.h"
 
 namespace {
 
@@ -528,24 +528,16 @@ TEST_F(GameRows, AFailedJackpotRequestShowsNothing) {
 }
 
 // A data server that knows the jackpots of three games on 5 March 2016.
-class JackpotRows : public GameRows {
+class JackpotRows : public rowtest::ServedRows<GameRows> {
 protected:
     static void SetUpTestSuite() {
-        s_data = std::make_unique<rowtest::ServedData>(std::vector<std::pair<std::string, std::string>>{
+        serve({
             {"jackpots/IA7/2016-03-05.txt", "1500000"},
             {"jackpots/CA3/2016-03-05.txt", "250000"},
             {"jackpots/IAX/2016-03-05.txt", "not announced"},
             {"jackpots/MIPOKR/2016-03-05.txt", "125000"},
         });
     }
-    static void TearDownTestSuite() { s_data.reset(); }
-    void SetUp() override {
-        ASSERT_TRUE(s_data->server().started()) << s_data->server().log();
-        GameRows::SetUp();
-    }
-    std::string server() const override { return s_data->server().url(); }
-
-    inline static std::unique_ptr<rowtest::ServedData> s_data;
 };
 
 TEST_F(JackpotRows, AnswerShowsBesideItsIconUnderTheDate) {
