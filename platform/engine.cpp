@@ -476,7 +476,10 @@ void Engine::inject_touch(TouchPhase phase, float x, float y, int id) {
         return;
     TapEvent tap_event{x, y, 1, nullptr};
     for (auto const& object : tap_hits) {
-        if (object->is_removed() || !object->on_tap)
+        // What the touch took away (an alert closed by its button) still covers what lay beneath it.
+        if (object->is_removed())
+            break;
+        if (!object->on_tap)
             continue;
         auto handler = object->on_tap;
         tap_event.target = object.get();

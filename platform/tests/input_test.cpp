@@ -219,6 +219,22 @@ TEST_F(TouchTest, ATapGoesToWhatLayUnderTheFingerNotToWhatItsTouchPutThere) {
     EXPECT_EQ(taps, (std::vector<std::string>{"opened"}));
 }
 
+TEST_F(TouchTest, WhatATouchTookAwayStillKeepsItsTapFromWhatLayBeneath) {
+    // As an alert's button closes the alert, shade and all, when the touch ends.
+    upper->on_touch = [this](TouchEvent const& event) {
+        if (event.phase == TouchPhase::ended)
+            upper->remove_self();
+        return true;
+    };
+    engine.inject_touch(TouchPhase::began, 75, 75);
+    engine.inject_touch(TouchPhase::ended, 75, 75);
+    EXPECT_TRUE(taps.empty());
+
+    engine.inject_touch(TouchPhase::began, 75, 75);
+    engine.inject_touch(TouchPhase::ended, 75, 75);
+    EXPECT_EQ(taps, (std::vector<std::string>{"lower"}));
+}
+
 TEST_F(TouchTest, ModalOverlayAndHiddenScenesKeepTouchesFromPages) {
     struct Page : Scene {
         std::function<void(Scene&)> build;

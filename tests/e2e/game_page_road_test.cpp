@@ -19,26 +19,46 @@ int feed_transfers(json const& dump, std::string const& gameId) {
     }));
 }
 
-// The real binary, headless, on the single-state package against the sample server: from the state page to
-// Powerball's page and back by the hardware back key, twice in one run.
-TEST(GamePageRoad, TheFirstVisitAfterStartRefetchesTheFeedOnceAndTheBackKeyReturnsWithoutAnInterstitial) {
+// The alpha of the dump's dim layer: the black rectangle over the whole content of the game page's view.
+double dim_alpha(json const& dump) {
+    for (auto const& node : dump["stage"]["children"][0]["children"][0]["children"][0]["children"])
+        if (node["type"] == "rect" && node["fill"] == json::array({0, 0, 0, 1}) &&
+            node["bounds"] == json::array({0, 0, dump["content"]["width"], dump["content"]["height"]}))
+            return node["alpha"];
+    return -1;
+}
+
+// Runs the real binary, headless, on the single-state package against the sample server: the script's
+// lines, each "dump" line writing the next of the dumps given back.
+std::vector<json> run_road(std::vector<std::string> const& lines) {
     testing_support::ServerProcess server({"--data", (build_dir() / "sample-data").string()});
-    ASSERT_TRUE(server.started()) << server.log();
+    EXPECT_TRUE(server.started()) << server.log();
     testing_support::TempDir run;
-    auto dump = [&](int i) { return (run.path() / ("dump" + std::to_string(i) + ".json")).string(); };
+    auto dump = [&](std::size_t i) { return (run.path() / ("dump" + std::to_string(i) + ".json")).string(); };
     auto script = run.path() / "road.txt";
-    std::ofstream(script) << "settle\ndump " << dump(0) << "\ntap-text Powerball\nsettle\ndump " << dump(1)
-                          << "\nkey back\nsettle\ndump " << dump(2) << "\ntap-text Powerball\nsettle\ndump "
-                          << dump(3) << "\n";
+    std::size_t dumps = 0;
+    {
+        std::ofstream out(script);
+        for (auto const& line : lines)
+            out << (line == "dump" ? "dump " + dump(dumps++) : line) << "\n";
+    }
     std::string command = (build_dir() / "tarnwick").string() + " --headless --package " +
                           (build_dir() / "packages" / "state").string() + " --data " +
                           (run.path() / "data").string() + " --server " + server.url() + " --script " +
                           script.string() + " > " + (run.path() / "out.txt").string() + " 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << testing_support::read_file(run.path() / "out.txt");
+    EXPECT_EQ(std::system(command.c_str()), 0) << testing_support::read_file(run.path() / "out.txt");
+    std::vector<json> result;
+    for (std::size_t i = 0; i < dumps; ++i)
+        result.push_back(json::parse(testing_support::read_file(dump(i)), nullptr, false));
+    return result;
+}
 
-    std::vector<json> dumps;
-    for (int i = 0; i < 4; ++i)
-        dumps.push_back(json::parse(testing_support::read_file(dump(i)), nullptr, false));
+// The real binary, headless, on the single-state package against the sample server: from the state page to
+// Powerball's page and back by the hardware back key, twice in one run.
+TEST(GamePageRoad, TheFirstVisitAfterStartRefetchesTheFeedOnceAndTheBackKeyReturnsWithoutAnInterstitial) {
+    auto dumps = run_road({"settle", "dump", "tap-text Powerball", "settle", "dump", "key back", "settle",
+                           "dump", "tap-text Powerball", "settle", "dump"});
+    ASSERT_EQ(dumps.size(), 4u);
     ASSERT_EQ(dumps[0]["scenes"]["current"], "statePage");
     for (int i : {1, 3}) {
         SCOPED_TRACE(i);
@@ -54,6 +74,42 @@ TEST(GamePageRoad, TheFirstVisitAfterStartRefetchesTheFeedOnceAndTheBackKeyRetur
     EXPECT_EQ(dumps[2]["ads"]["interstitialVisible"], false);
     EXPECT_EQ(dumps[2]["context"]["pageLoads"], dumps[1]["context"]["pageLoads"].get<int>() + 1);
     EXPECT_EQ(dumps[3]["native"]["alerts"], json::array());
+}
+
+// Up the whole road to a draw's payouts and down again: the overlay lists what the draw's file holds over
+// the dimmed page, a tap closes it, and the back key then leaves the game page.
+TEST(GamePageRoad, ATapOnTheFirstDrawShowsItsPayoutsUntilATapAndTheBackKeyThenLeaves) {
+    auto feed = json::parse(testing_support::read_file(build_dir() / "sample-data" / "feeds" / "101.json"));
+    std::string date = feed.at(0).at("date");
+    auto payouts = json::parse(
+        testing_support::read_file(build_dir() / "sample-data" / "payouts" / "101" / (date + ".json")));
+    auto dumps = run_road({"settle", "tap-text Powerball", "settle", "tap 160 150", "settle", "dump",
+                           "tap 8 284", "settle", "dump", "key back", "settle", "dump"});
+    ASSERT_EQ(dumps.size(), 3u);
+
+    auto const& up = dumps[0];
+    EXPECT_EQ(up["scenes"],
+              json({{"current", "gamePage"}, {"overlay", "payouts"}, {"existing", {"gamePage", "payouts"}}}));
+    EXPECT_DOUBLE_EQ(dim_alpha(up), 0.5);
+    auto const& stage = up["stage"];
+    EXPECT_TRUE(testing_support::find_text(stage, "Payouts: " + date));
+    for (auto column : {"Match", "Prize", "Winners"})
+        EXPECT_TRUE(testing_support::find_text(stage, column)) << column;
+    for (std::size_t i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        auto winners = testing_support::find_text(stage, payouts.at(i).at("num_winners"));
+        auto match = testing_support::find_text(stage, payouts.at(i).at("match"));
+        ASSERT_TRUE(winners && match);
+        EXPECT_NEAR(winners->center().y, match->center().y, 0.5) << "on one row";
+    }
+
+    auto const& closed = dumps[1];
+    EXPECT_EQ(closed["scenes"], json({{"current", "gamePage"}, {"overlay", ""}, {"existing", {"gamePage"}}}));
+    EXPECT_DOUBLE_EQ(dim_alpha(closed), 0);
+    EXPECT_EQ(closed["native"]["alerts"], json::array());
+
+    EXPECT_EQ(dumps[2]["scenes"]["current"], "statePage");
+    EXPECT_EQ(dumps[2]["scenes"]["existing"], json::array({"statePage"}));
 }
 
 } // namespace

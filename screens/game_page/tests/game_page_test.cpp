@@ -6,7 +6,6 @@
 #include "platform/rect.h"
 #include "platform/scene_manager.h"
 #include "screens/state_page/tests/page_fixture.h"
-#include "tests/support/server_process.h"
 
 #include <algorithm>
 #include <chrono>
@@ -26,18 +25,6 @@ void expect_bounds(platform::Bounds const& actual, platform::Bounds const& expec
 
 class GamePageTest : public PageTest {
 protected:
-    // A tap on the state page's row, by position.
-    void open_game(int row) {
-        ASSERT_NE(page(), nullptr);
-        auto bounds = page()->list().row_group(row)->content_bounds();
-        tap(60, bounds.top + 20);
-        run_for(50);
-    }
-    // A point on the game page's row.
-    platform::Point on_draw(int row) {
-        auto bounds = game_page()->list().row_group(row)->content_bounds();
-        return {60, bounds.top + 20};
-    }
     void open_menu() {
         press(menu_button());
         run_for(250);
@@ -49,25 +36,7 @@ protected:
         tap(*entry);
         run_for(300);
     }
-    int transfers_to(std::string const& part) {
-        auto const& all = engine().http().transfers();
-        return int(std::count_if(all.begin(), all.end(),
-                                 [&](auto const& t) { return t.url.find(part) != std::string::npos; }));
-    }
     int feed_transfers(std::string const& gameId) { return transfers_to("gamepage.php?gameId=" + gameId); }
-    void back_key() {
-        engine().inject_key({"back", platform::KeyPhase::down});
-        engine().inject_key({"back", platform::KeyPhase::up});
-        frames();
-    }
-    // Taps the alerts' buttons away.
-    void dismiss_alerts() {
-        while (!engine().dialogs().alerts_json().empty()) {
-            auto ok = find_text("OK");
-            ASSERT_TRUE(ok);
-            tap(*ok);
-        }
-    }
     void set_feed_time(std::string const& gameId, std::time_t when) {
         std::filesystem::last_write_time(caches() / (gameId + ".rss"),
                                          std::filesystem::file_time_type::clock::now() -
@@ -359,52 +328,23 @@ TEST_F(GamePageTest, AfterAnInterstitialTheListenerOpensTheRealPage) {
     EXPECT_EQ(existing(), std::vector<std::string>{"gamePage2"});
 }
 
-// The sample server outlives the app, which closes its connections first.
 class GamePageServedTest : public GamePageTest {
 protected:
-    // The sample server on the build's data set, with the fault options given.
-    void start_served(std::vector<std::string> faults = {}) {
-        std::vector<std::string> arguments{"--data", (testing_support::build_dir() / "sample-data").string()};
-        arguments.insert(arguments.end(), faults.begin(), faults.end());
-        m_server = std::make_unique<testing_support::ServerProcess>(arguments);
-        auto const& server = *m_server;
-        ASSERT_TRUE(server.started()) << server.log();
-        auto catalogue =
-            testing_support::read_file(testing_support::build_dir() / "sample-data" / "states.json");
-        m_states = json::parse(catalogue);
-        json games = json::array();
-        for (auto const& game : m_states.at(1).at("game"))
-            games.push_back(
-                {{"gameId", game["@attributes"]["game_id"]}, {"gamename", game["@attributes"]["game_name"]}});
-        start({.settings =
-                   json{{"stateName", "California"}, {"stateID", "CA"}, {"stateNum", 2}, {"menuInfo", games}},
-               .cached = catalogue,
-               .server = server.url(),
-               .cached_feeds = false});
-        engine().inject_system({"applicationStart"});
-        settle();
-    }
-    std::string game_id(int row) { return m_states[1]["game"][row - 1]["@attributes"]["game_id"]; }
-    std::string game_name(int row) { return m_states[1]["game"][row - 1]["@attributes"]["game_name"]; }
     int draws_of(std::string const& gameId) {
-        auto feed = testing_support::read_file(testing_support::build_dir() / "sample-data" / "feeds" /
-                                               (gameId + ".json"));
+        auto feed = testing_support::read_file(pagetest::sample_data() / "feeds" / (gameId + ".json"));
         return int(json::parse(feed).size());
     }
-
-    json m_states;
-    std::unique_ptr<testing_support::ServerProcess> m_server;
 };
 
 TEST_F(GamePageServedTest, FromTheStatePageThroughBothTwinsWithOnePageAtATime) {
     start_served();
-    std::string first = game_id(1);
+    std::string first = served_game_id(1);
     int before = feed_transfers(first);
     open_game(1);
     settle();
     ASSERT_EQ(current_scene(), "gamePage");
     EXPECT_EQ(existing(), std::vector<std::string>{"gamePage"});
-    EXPECT_EQ(game_page()->bar().getLabel(), game_name(1));
+    EXPECT_EQ(game_page()->bar().getLabel(), served_game_name(1));
     EXPECT_EQ(game_page()->list().num_rows(), draws_of(first));
     EXPECT_EQ(feed_transfers(first), before + 1); // the first game page after start refetches
 
@@ -416,12 +356,12 @@ TEST_F(GamePageServedTest, FromTheStatePageThroughBothTwinsWithOnePageAtATime) {
     for (auto const& [row, scene, suffix] : {Step{2, "gamePage2", " gamePage"}, Step{3, "gamePage", ""}}) {
         SCOPED_TRACE(scene);
         open_menu();
-        choose(game_name(row));
+        choose(served_game_name(row));
         settle();
         ASSERT_EQ(current_scene(), scene);
         EXPECT_EQ(existing(), std::vector<std::string>{scene});
-        EXPECT_EQ(game_page()->bar().getLabel(), game_name(row) + suffix);
-        EXPECT_EQ(game_page()->list().num_rows(), draws_of(game_id(row)));
+        EXPECT_EQ(game_page()->bar().getLabel(), served_game_name(row) + suffix);
+        EXPECT_EQ(game_page()->list().num_rows(), draws_of(served_game_id(row)));
     }
 
     back_key();
@@ -458,9 +398,9 @@ TEST_F(GamePageServedTest, ARowScrolledOutAndBackAsksAgainAndItsTapDimsThePageUn
     settle();
     auto& list = game_page()->list();
     ASSERT_TRUE(list.is_row_drawn(1));
-    std::string query = "gameId=" + game_id(1) + "&date=" +
-                        json::parse(testing_support::read_file(testing_support::build_dir() / "sample-data" /
-                                                               "feeds" / (game_id(1) + ".json")))[0]["date"]
+    std::string query = "gameId=" + served_game_id(1) + "&date=" +
+                        json::parse(testing_support::read_file(pagetest::sample_data() / "feeds" /
+                                                               (served_game_id(1) + ".json")))[0]["date"]
                             .get<std::string>();
     int payouts = transfers_to("payouts.php?" + query), location = transfers_to("getLocation.php?" + query);
     EXPECT_GE(payouts, 1);

@@ -114,16 +114,20 @@ void OverlayTest::drag(float x, float y, float dy) {
     engine().run_frame();
 }
 
-std::vector<platform::Text const*> OverlayTest::row_texts(int index) {
+std::vector<platform::Text const*> row_texts(screens::Payouts& overlay, int index) {
     std::vector<platform::Text const*> texts;
-    auto* shown = overlay();
-    auto group = shown ? shown->list().row_group(index) : nullptr;
+    auto group = overlay.list().row_group(index);
     if (!group)
         return texts;
     for (auto const& child : group->children())
         if (auto const* text = dynamic_cast<platform::Text const*>(child.get()))
             texts.push_back(text);
     return texts;
+}
+
+std::vector<platform::Text const*> OverlayTest::row_texts(int index) {
+    auto* shown = overlay();
+    return shown ? overlaytest::row_texts(*shown, index) : std::vector<platform::Text const*>{};
 }
 
 json OverlayTest::alerts() {

@@ -14,6 +14,9 @@
 
 namespace overlaytest {
 
+// The texts of the overlay's drawn row, in drawing order.
+std::vector<platform::Text const*> row_texts(screens::Payouts& overlay, int index);
+
 // Stands in for the game page beneath the overlay: dims itself and opens the overlay as the game page
 // does, and on resumeGame undims at once and removes the overlay.
 class HostPage : public platform::Scene, public screens::PayoutsHost {

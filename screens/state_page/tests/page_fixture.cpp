@@ -4,6 +4,7 @@
 #include "app/context.h"
 #include "app/print.h"
 #include "app/start.h"
+#include "platform/dialogs.h"
 #include "platform/display.h"
 #include "platform/http_client.h"
 #include "platform/scene_manager.h"
@@ -102,10 +103,15 @@ json feed(std::string const& gameId) {
     return draws;
 }
 
+std::filesystem::path sample_data() {
+    return testing_support::build_dir() / "sample-data";
+}
+
 void PageTest::TearDown() {
     app::drop_myapp();
     app::install_print_gate(true);
     m_headless.reset();
+    m_server.reset();
 }
 
 void PageTest::start(Launch const& setup) {
@@ -128,8 +134,38 @@ void PageTest::start(Launch const& setup) {
     app::start();
     engine().scenes().register_scene("feed",
                                      [] { return std::make_unique<testing_support::PlaceholderScene>(); });
-    engine().scenes().register_scene("payouts", [] { return std::make_unique<PayoutsStandIn>(); });
+    if (setup.payouts_stand_in)
+        engine().scenes().register_scene("payouts", [] { return std::make_unique<PayoutsStandIn>(); });
     settle();
+}
+
+void PageTest::start_served(std::vector<std::string> const& faults, Launch setup) {
+    std::vector<std::string> arguments{"--data", sample_data().string()};
+    arguments.insert(arguments.end(), faults.begin(), faults.end());
+    m_server = std::make_unique<testing_support::ServerProcess>(arguments);
+    ASSERT_TRUE(m_server->started()) << m_server->log();
+    auto catalogue = testing_support::read_file(sample_data() / "states.json");
+    m_served_states = json::parse(catalogue);
+    json games = json::array();
+    for (auto const& game : m_served_states.at(1).at("game"))
+        games.push_back(
+            {{"gameId", game["@attributes"]["game_id"]}, {"gamename", game["@attributes"]["game_name"]}});
+    setup.settings =
+        json{{"stateName", "California"}, {"stateID", "CA"}, {"stateNum", 2}, {"menuInfo", games}};
+    setup.cached = catalogue;
+    setup.server = m_server->url();
+    setup.cached_feeds = false;
+    start(setup);
+    engine().inject_system({"applicationStart"});
+    settle();
+}
+
+std::string PageTest::served_game_id(int row) {
+    return m_served_states.at(1).at("game").at(row - 1)["@attributes"]["game_id"];
+}
+
+std::string PageTest::served_game_name(int row) {
+    return m_served_states.at(1).at("game").at(row - 1)["@attributes"]["game_name"];
 }
 
 screens::StatePage* PageTest::page() {
@@ -200,6 +236,32 @@ platform::Button& PageTest::menu_button() {
     return *button;
 }
 
+void PageTest::back_key() {
+    engine().inject_key({"back", platform::KeyPhase::down});
+    engine().inject_key({"back", platform::KeyPhase::up});
+    frames();
+}
+
+void PageTest::dismiss_alerts() {
+    while (!engine().dialogs().alerts_json().empty()) {
+        auto ok = find_text("OK");
+        ASSERT_TRUE(ok);
+        tap(*ok);
+    }
+}
+
+void PageTest::open_game(int row) {
+    ASSERT_NE(page(), nullptr);
+    auto bounds = page()->list().row_group(row)->content_bounds();
+    tap(60, bounds.top + 20);
+    run_for(50);
+}
+
+platform::Point PageTest::on_draw(int row) {
+    auto bounds = game_page()->list().row_group(row)->content_bounds();
+    return {60, bounds.top + 20};
+}
+
 std::optional<platform::Bounds> PageTest::find_text(std::string const& text) {
     return testing_support::find_text(engine().dump()["stage"], text);
 }
@@ -207,6 +269,12 @@ std::optional<platform::Bounds> PageTest::find_text(std::string const& text) {
 int PageTest::catalogue_downloads() {
     auto const& all = engine().http().transfers();
     return int(std::count_if(all.begin(), all.end(), [](auto const& t) { return t.file == "states.rss"; }));
+}
+
+int PageTest::transfers_to(std::string const& part) {
+    auto const& all = engine().http().transfers();
+    return int(std::count_if(all.begin(), all.end(),
+                             [&](auto const& t) { return t.url.find(part) != std::string::npos; }));
 }
 
 platform::Button* find_button(platform::Group& group, std::string const& id) {

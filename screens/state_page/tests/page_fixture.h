@@ -7,6 +7,7 @@
 #include "screens/game_page/game_page.h"
 #include "screens/state_page/state_page.h"
 #include "tests/support/headless_engine.h"
+#include "tests/support/server_process.h"
 #include "tests/support/test_support.h"
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pagetest {
 
@@ -39,6 +41,8 @@ struct Launch {
     bool interstitials = false;
     // The Ohio games' feed files in the caches directory.
     bool cached_feeds = true;
+    // Otherwise the real payouts overlay.
+    bool payouts_stand_in = true;
 };
 
 // Stands in for the payouts overlay: keeps its parameters, closes on a tap anywhere as the overlay does
@@ -64,6 +68,12 @@ protected:
     void TearDown() override;
 
     void start(Launch const& setup = {});
+    // The sample server on the build's data set, with the fault options given, and the app on its second
+    // state, California, with every game in the menu and no feed cached; then the application start event.
+    void start_served(std::vector<std::string> const& faults = {}, Launch setup = {});
+    // The served catalogue's California games, by row (from 1).
+    std::string served_game_id(int row);
+    std::string served_game_name(int row);
     platform::Engine& engine() { return m_headless->engine(); }
     std::filesystem::path documents() const { return m_headless->dir() / "data" / "documents"; }
     std::filesystem::path caches() const { return m_headless->dir() / "data" / "caches"; }
@@ -87,16 +97,32 @@ protected:
     // A touch that begins on the button; it ends one frame later unless hold.
     void press(platform::Button& button, bool hold = false);
     platform::Button& menu_button();
+    void back_key();
+    // Taps the alerts' buttons away.
+    void dismiss_alerts();
+
+    // A tap on the state page's row, by position.
+    void open_game(int row);
+    // A point on the current game page's row.
+    platform::Point on_draw(int row);
 
     // The topmost shown text on screen whose whole text is this.
     std::optional<platform::Bounds> find_text(std::string const& text);
     // Catalogue downloads started so far.
     int catalogue_downloads();
+    // Transfers so far whose url holds this.
+    int transfers_to(std::string const& part);
 
 private:
     testing_support::TempDir m_package;
+    // The server outlives the app, which closes its connections first.
+    std::unique_ptr<testing_support::ServerProcess> m_server;
+    nlohmann::json m_served_states;
     std::unique_ptr<testing_support::HeadlessEngine> m_headless;
 };
+
+// The build's sample data set.
+std::filesystem::path sample_data();
 
 // The first button with this id under the group.
 platform::Button* find_button(platform::Group& group, std::string const& id);
