@@ -44,8 +44,9 @@ void catalogue_decode(benchmark::State& state) {
 }
 BENCHMARK(catalogue_decode)->Unit(benchmark::kMillisecond);
 
-// The app as it runs headless, for the state edition's context (colours, fonts, icons); its start's
-// downloads go to a port where nothing listens.
+// The app as it runs headless, for the state edition's context (colours, fonts, icons) that rows are laid
+// out with; its start's downloads go to a port where nothing listens. One for the whole run, as the context
+// outlives an engine.
 class HeadlessApp {
 public:
     HeadlessApp() {
@@ -64,7 +65,6 @@ public:
         std::error_code error;
         std::filesystem::remove_all(m_dir, error);
     }
-    platform::Engine& engine() { return *m_engine; }
 
 private:
     std::filesystem::path m_dir;
@@ -135,9 +135,8 @@ RowsBuilder draw_rows() {
 
 // Working out the rows: every text measured, every element placed, nothing drawn.
 void row_layout_build(benchmark::State& state, RowsBuilder (*rows)()) {
-    HeadlessApp app;
     auto const build = rows();
-    float const width = app.engine().content_width();
+    float const width = platform::Engine::get().content_width();
     if (build(width).empty()) {
         state.SkipWithError("no sample data: build the package_data target");
         return;
@@ -155,8 +154,7 @@ BENCHMARK_CAPTURE(row_layout_build, draw_rows, draw_rows)->Unit(benchmark::kMill
 
 // Drawing rows already laid out: the display objects of every element, without the rows' transfers.
 void row_layout_draw(benchmark::State& state, RowsBuilder (*rows)()) {
-    HeadlessApp app;
-    auto const layouts = rows()(app.engine().content_width());
+    auto const layouts = rows()(platform::Engine::get().content_width());
     if (layouts.empty()) {
         state.SkipWithError("no sample data: build the package_data target");
         return;
@@ -189,4 +187,12 @@ BENCHMARK(format_money);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    HeadlessApp app;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
