@@ -3,17 +3,20 @@
 #include "data/catalogue.h"
 #include "platform/engine.h"
 #include "platform/group.h"
-#include "platform/http_client.h"
+#include "screens/game_page/draw_row.h"
 #include "screens/state_page/game_row.h"
 #include "ui/page_helpers.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -41,7 +44,9 @@ void catalogue_decode(benchmark::State& state) {
 }
 BENCHMARK(catalogue_decode)->Unit(benchmark::kMillisecond);
 
-// The app as it runs headless, over a server where nothing listens: the rows' transfers fail at once.
+// The app as it runs headless, for the state edition's context (colours, fonts, icons) that rows are laid
+// out with; its start's downloads go to a port where nothing listens. One for the whole run, as the context
+// outlives an engine.
 class HeadlessApp {
 public:
     HeadlessApp() {
@@ -60,7 +65,6 @@ public:
         std::error_code error;
         std::filesystem::remove_all(m_dir, error);
     }
-    platform::Engine& engine() { return *m_engine; }
 
 private:
     std::filesystem::path m_dir;
@@ -80,29 +84,97 @@ std::vector<data::Game> hundred_games() {
     return games;
 }
 
-void row_layout(benchmark::State& state) {
-    HeadlessApp app;
-    auto const games = hundred_games();
-    if (games.empty()) {
+struct GameDraw {
+    std::string game_id;
+    data::Draw draw;
+};
+
+// 100 draws taken in turn from every generated game feed: each feed's latest, then each one's next.
+std::vector<GameDraw> hundred_draws() {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (auto const& entry : std::filesystem::directory_iterator(build_dir / "sample-data" / "feeds", error))
+        files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::vector<std::pair<std::string, data::GameFeed>> feeds;
+    for (auto const& file : files)
+        feeds.emplace_back(file.stem().string(),
+                           data::parse_game_feed(nlohmann::json::parse(read_file(file), nullptr, false)));
+    std::vector<GameDraw> draws;
+    for (size_t depth = 0, taken = 1; taken > 0 && draws.size() < 100; ++depth) {
+        taken = 0;
+        for (auto const& [game_id, feed] : feeds)
+            if (depth < feed.size() && draws.size() < 100) {
+                draws.push_back({game_id, feed[depth]});
+                ++taken;
+            }
+    }
+    return draws;
+}
+
+// The layouts of 100 rows of one kind, for rows row_width wide; empty without sample data.
+using RowsBuilder = std::function<std::vector<screens::RowLayout>(float row_width)>;
+
+RowsBuilder state_rows() {
+    return [games = hundred_games()](float row_width) {
+        std::vector<screens::RowLayout> layouts;
+        for (auto const& game : games)
+            layouts.push_back(screens::game_row_layout(game, row_width));
+        return layouts;
+    };
+}
+
+RowsBuilder draw_rows() {
+    return [draws = hundred_draws()](float row_width) {
+        std::vector<screens::RowLayout> layouts;
+        for (auto const& [game_id, draw] : draws)
+            layouts.push_back(screens::draw_row_layout(draw, game_id, row_width));
+        return layouts;
+    };
+}
+
+// Working out the rows: every text measured, every element placed, nothing drawn.
+void row_layout_build(benchmark::State& state, RowsBuilder (*rows)()) {
+    auto const build = rows();
+    float const width = platform::Engine::get().content_width();
+    if (build(width).empty()) {
+        state.SkipWithError("no sample data: build the package_data target");
+        return;
+    }
+    size_t count = 0;
+    for (auto _ : state) {
+        auto layouts = build(width);
+        count = layouts.size();
+        benchmark::DoNotOptimize(layouts);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count));
+}
+BENCHMARK_CAPTURE(row_layout_build, state_rows, state_rows)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(row_layout_build, draw_rows, draw_rows)->Unit(benchmark::kMillisecond);
+
+// Drawing rows already laid out: the display objects of every element, without the rows' transfers.
+void row_layout_draw(benchmark::State& state, RowsBuilder (*rows)()) {
+    auto const layouts = rows()(platform::Engine::get().content_width());
+    if (layouts.empty()) {
         state.SkipWithError("no sample data: build the package_data target");
         return;
     }
     for (auto _ : state) {
-        std::vector<std::shared_ptr<platform::Group>> rows;
-        for (auto const& game : games) {
+        std::vector<std::shared_ptr<platform::Group>> groups;
+        for (auto const& layout : layouts) {
             auto row = std::make_shared<platform::Group>();
-            screens::draw_game_row(row, game, 320, screens::game_row_height(game));
-            rows.push_back(std::move(row));
+            layout.draw(*row);
+            groups.push_back(std::move(row));
         }
-        benchmark::DoNotOptimize(rows);
+        benchmark::DoNotOptimize(groups);
         state.PauseTiming();
-        rows.clear();
-        app.engine().http().poll();
+        groups.clear();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * games.size()));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * layouts.size()));
 }
-BENCHMARK(row_layout)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(row_layout_draw, state_rows, state_rows)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(row_layout_draw, draw_rows, draw_rows)->Unit(benchmark::kMillisecond);
 
 void format_money(benchmark::State& state) {
     double const amounts[] = {0, 7, 1250, 99999.5, 1500000, 2.5e8, -2500, 1.23456789e9};
@@ -115,4 +187,12 @@ BENCHMARK(format_money);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    HeadlessApp app;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
