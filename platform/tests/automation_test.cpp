@@ -49,7 +49,10 @@ TEST_F(AutomationTest, LinesThatCannotBeCarriedOut) {
 }
 
 TEST_F(AutomationTest, CommentsAndBlankLines) {
-    for (auto line : {"", "   ", "# a comment", "  # indented", "wait 100 # trailing", "settle"})
+    // Every blank that splits words counts as blank: a line of vertical tabs once read a word that was not
+    // there.
+    for (auto line :
+         {"", "   ", "\v\v ", "\f", "# a comment", "  # indented", "wait 100 # trailing", "settle"})
         EXPECT_TRUE(automation.run_line(line)) << line << ": " << automation.error();
 }
 
