@@ -22,11 +22,14 @@ constexpr double frames_per_ms = 60.0 / 1000;
 // A drag runs one frame per 1/60 s; longer drags would count more frames than an int holds.
 constexpr double longest_drag_ms = std::numeric_limits<int>::max() / frames_per_ms;
 
+// The blanks that split words (those of std::isspace in the C locale).
+constexpr char blanks[] = " \t\n\v\f\r";
+
 std::string trim(std::string const& text) {
-    auto begin = text.find_first_not_of(" \t\r\n");
+    auto begin = text.find_first_not_of(blanks);
     if (begin == std::string::npos)
         return {};
-    auto end = text.find_last_not_of(" \t\r\n");
+    auto end = text.find_last_not_of(blanks);
     return text.substr(begin, end - begin + 1);
 }
 
