@@ -11,6 +11,8 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size);
+// Defined by the targets that set something up before their first input.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 int main(int argc, char** argv) {
     std::vector<std::filesystem::path> inputs;
@@ -33,6 +35,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::sort(inputs.begin(), inputs.end());
+    if (LLVMFuzzerInitialize)
+        LLVMFuzzerInitialize(&argc, &argv);
     for (auto const& input : inputs) {
         std::ifstream in(input, std::ios::binary);
         std::string bytes(std::istreambuf_iterator<char>(in), {});

@@ -89,3 +89,10 @@ void after_input() {
 }
 
 } // namespace fuzzing
+
+// Before the first input, so that what the engine keeps for the whole run (fontconfig's caches among it)
+// does not count as a leak of that input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzing::engine();
+    return 0;
+}
