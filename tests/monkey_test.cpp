@@ -41,6 +41,23 @@ TEST_P(MonkeyRun, ThousandEventsPassEveryCheck) {
     EXPECT_NE(read_file(out).find("monkey: 1000 events of seed 16 passed"), std::string::npos);
 }
 
+// A cached catalogue that does not decode (the data server cannot be reached, so it stays) ends the run
+// at its first event with the event's number and the seed.
+TEST(MonkeyViolation, EndsTheRunNamingTheEventAndTheSeed) {
+    TempDir dir;
+    testing_support::write_file(dir.path() / "data" / "caches" / "states.rss", "<html>");
+    auto err = dir.path() / "err.txt";
+    std::string command = (build_dir() / "tarnwick").string() + " --headless --package " +
+                          (build_dir() / "packages" / "all").string() + " --data " +
+                          (dir.path() / "data").string() +
+                          " --server http://127.0.0.1:9 --monkey 50 --seed 7 >/dev/null 2>" + err.string();
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 4);
+    EXPECT_NE(read_file(err).find("monkey: event 1 of seed 7 ("), std::string::npos) << read_file(err);
+    EXPECT_NE(read_file(err).find("\"states.rss\" does not decode"), std::string::npos) << read_file(err);
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, MonkeyRun,
                          testing::Values(Edition{"state", {}},
                                          Edition{"all",
