@@ -27,7 +27,7 @@ std::optional<ScriptCommand> parse_script_line(std::string const& line, float co
 //   key back|s | event applicationStart|applicationResume|applicationSuspend | dump FILE | screenshot FILE
 // "#" at the start of a line or after a blank starts a comment; blank lines do nothing.
 class Automation {
-public:
+  public:
     explicit Automation(Engine& engine) : m_engine(engine) {}
 
     // Stops at the first line that cannot be carried out; error() then names the line.
@@ -38,7 +38,7 @@ public:
 
     std::string const& error() const { return m_error; }
 
-private:
+  private:
     bool fail(std::string message);
     bool carry_out(ScriptCommand const& command);
     void run_for(double ms);
