@@ -18,6 +18,10 @@ struct Edition {
     std::vector<std::string> faults;
 };
 
+void PrintTo(Edition const& edition, std::ostream* out) {
+    *out << edition.package;
+}
+
 class MonkeyRun : public testing::TestWithParam<Edition> {};
 
 // Random events over both editions, one of them with failing and dropped transfers, under the build's
