@@ -20,7 +20,7 @@ constexpr char refused_server[] = "refused:";
 constexpr std::size_t renewal_records = 100'000;
 
 class FuzzEngine {
-  public:
+public:
     FuzzEngine() {
         std::string folder = (std::filesystem::temp_directory_path() / "tarnwick-fuzz-XXXXXX").string();
         if (!::mkdtemp(folder.data()))
@@ -46,7 +46,7 @@ class FuzzEngine {
         start();
     }
 
-  private:
+private:
     void start() {
         platform::EngineOptions options;
         options.package_dir = std::filesystem::path(TARNWICK_BUILD_DIR) / "packages" / "state";

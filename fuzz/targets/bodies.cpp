@@ -15,11 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(unsigned char const* data, std::size_t siz
     std::string body(fuzzing::text_of(data, size));
     auto const& context = app::myapp();
     auto row = platform::new_group(nullptr);
-    auto amount = platform::new_text(row.get(), {.text = ui::formatMoney(ui::tonumber(body)),
-                                                 .font = context.font, .font_size = 28}, 0, 0);
+    auto amount = platform::new_text(
+        row.get(), {.text = ui::formatMoney(ui::tonumber(body)), .font = context.font, .font_size = 28}, 0,
+        0);
     amount->set_emboss({});
-    platform::new_text(row.get(), {.text = body, .font = context.fontBold, .font_size = 14,
-                                   .width = engine.content_width() - 20}, 0, 0);
+    platform::new_text(
+        row.get(),
+        {.text = body, .font = context.fontBold, .font_size = 14, .width = engine.content_width() - 20}, 0,
+        0);
     platform::new_text(row.get(), {.text = body, .font = context.font, .font_size = 18}, 0, 0);
     fuzzing::after_input();
     return 0;

@@ -1,8 +1,8 @@
 // A game feed as the game page reads it from the cache, and every draw laid out as its row, for the
 // games whose rows follow rules of their own and for an ordinary one.
 // Seeds: <build>/sample-data/feeds
-#include "data/endpoints.h"
 #include "data/game_feed.h"
+#include "data/endpoints.h"
 #include "fuzz/support/fuzz_engine.h"
 #include "platform/display.h"
 #include "platform/engine.h"
