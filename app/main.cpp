@@ -1,10 +1,13 @@
+#include "app/json_files.h"
 #include "app/start.h"
 #include "platform/automation.h"
 #include "platform/engine.h"
+#include "platform/monkey.h"
 #include "platform/options.h"
 
 #include <exception>
 #include <iostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,16 @@ int main(int argc, char** argv) {
         platform::Engine engine(options->engine);
         app::start();
         engine.inject_system({"applicationStart"});
+        if (options->monkey) {
+            std::uint64_t seed = options->seed ? *options->seed : std::random_device()();
+            platform::Monkey monkey(engine, seed, app::is_json_file);
+            if (!monkey.run(*options->monkey)) {
+                std::cerr << "tarnwick: " << monkey.error() << '\n';
+                return 4;
+            }
+            std::cout << "monkey: " << *options->monkey << " events of seed " << seed << " passed\n";
+            return 0;
+        }
         if (options->script.empty())
             return engine.run_window();
         platform::Automation automation(engine);

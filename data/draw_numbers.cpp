@@ -43,9 +43,16 @@ std::vector<std::string> catalogue_parts(Game const& game) {
 std::vector<std::string> items(std::string_view firstPart, std::string_view gameId) {
     if (gameId != "OR4")
         return ui::split(firstPart, '-');
-    std::string cleaned(firstPart);
-    for (std::size_t found; (found = cleaned.find("-FREE")) != std::string::npos;)
-        cleaned.erase(found, 5);
+    // One pass: a mark is dropped as soon as its last letter arrives, so a mark that a removal joins
+    // goes too, as when removing until none is left.
+    constexpr std::string_view mark = "-FREE";
+    std::string cleaned;
+    cleaned.reserve(firstPart.size());
+    for (char c : firstPart) {
+        cleaned += c;
+        if (cleaned.ends_with(mark))
+            cleaned.resize(cleaned.size() - mark.size());
+    }
     return ui::split(cleaned, '-');
 }
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -17,12 +18,18 @@ namespace platform {
 namespace {
 
 constexpr double settle_limit_seconds = 10;
+constexpr double frames_per_ms = 60.0 / 1000;
+// A drag runs one frame per 1/60 s; longer drags would count more frames than an int holds.
+constexpr double longest_drag_ms = std::numeric_limits<int>::max() / frames_per_ms;
+
+// The blanks that split words (those of std::isspace in the C locale).
+constexpr char blanks[] = " \t\n\v\f\r";
 
 std::string trim(std::string const& text) {
-    auto begin = text.find_first_not_of(" \t\r\n");
+    auto begin = text.find_first_not_of(blanks);
     if (begin == std::string::npos)
         return {};
-    auto end = text.find_last_not_of(" \t\r\n");
+    auto end = text.find_last_not_of(blanks);
     return text.substr(begin, end - begin + 1);
 }
 
@@ -105,59 +112,118 @@ void Automation::settle() {
     }
 }
 
-bool Automation::run_line(std::string const& raw_line) {
-    m_error.clear();
+std::optional<ScriptCommand> parse_script_line(std::string const& raw_line, float width, float height,
+                                               std::string& error) {
+    using Kind = ScriptCommand::Kind;
+    auto fail = [&](std::string message) -> std::optional<ScriptCommand> {
+        error = std::move(message);
+        return std::nullopt;
+    };
+    ScriptCommand result;
     std::string line = trim(strip_comment(raw_line));
     if (line.empty())
-        return true;
+        return result;
     auto args = words(line);
     auto const& command = args[0];
-    std::vector<double> v;
-    float width = m_engine.content_width(), height = m_engine.content_height();
+    std::vector<double>& v = result.numbers;
     auto on_screen = [&](double x, double y) { return x >= 0 && y >= 0 && x <= width && y <= height; };
 
     if (command == "wait") {
         if (!numbers(args, 1, v) || v[0] < 0)
             return fail("wait needs a time in milliseconds");
-        run_for(v[0]);
+        result.kind = Kind::wait;
     } else if (command == "settle") {
         if (args.size() != 1)
             return fail("settle takes nothing");
-        settle();
+        result.kind = Kind::settle;
     } else if (command == "clock") {
         if (!numbers(args, 1, v))
             return fail("clock needs a number of seconds");
-        if (!Clock::in_range(m_engine.clock().now_seconds() + v[0]))
-            return fail("clock would leave the years 1970 to 9999");
-        m_engine.clock().advance_wall_seconds(v[0]);
+        result.kind = Kind::clock;
     } else if (command == "tap") {
         if (!numbers(args, 2, v))
             return fail("tap needs X Y");
         if (!on_screen(v[0], v[1]))
             return fail("the point lies outside the content area");
+        result.kind = Kind::tap;
+    } else if (command == "tap-text") {
+        result.text = trim(line.substr(command.size()));
+        if (result.text.empty())
+            return fail("tap-text needs a text");
+        result.kind = Kind::tap_text;
+    } else if (command == "drag") {
+        if (!numbers(args, 5, v) || v[4] < 0 || v[4] > longest_drag_ms)
+            return fail("drag needs X1 Y1 X2 Y2 MS");
+        if (!on_screen(v[0], v[1]))
+            return fail("the start point lies outside the content area");
+        result.kind = Kind::drag;
+    } else if (command == "key") {
+        if (args.size() != 2 || (args[1] != "back" && args[1] != "s"))
+            return fail("key takes back or s");
+        result.kind = Kind::key;
+        result.text = args[1];
+    } else if (command == "event") {
+        if (args.size() != 2 || (args[1] != "applicationStart" && args[1] != "applicationResume" &&
+                                 args[1] != "applicationSuspend"))
+            return fail("event takes applicationStart, applicationResume or applicationSuspend");
+        result.kind = Kind::event;
+        result.text = args[1];
+    } else if (command == "dump" || command == "screenshot") {
+        result.text = trim(line.substr(command.size()));
+        if (result.text.empty())
+            return fail(command + " needs a file");
+        result.kind = command == "dump" ? Kind::dump : Kind::screenshot;
+    } else {
+        return fail("unknown command " + command);
+    }
+    return result;
+}
+
+bool Automation::run_line(std::string const& line) {
+    m_error.clear();
+    auto command = parse_script_line(line, m_engine.content_width(), m_engine.content_height(), m_error);
+    return command && carry_out(*command);
+}
+
+bool Automation::carry_out(ScriptCommand const& command) {
+    using Kind = ScriptCommand::Kind;
+    auto const& v = command.numbers;
+    switch (command.kind) {
+    case Kind::nothing:
+        break;
+    case Kind::wait:
+        run_for(v[0]);
+        break;
+    case Kind::settle:
+        settle();
+        break;
+    case Kind::clock:
+        // Where the clock would go depends on where it stands, so this is checked as the line runs.
+        if (!Clock::in_range(m_engine.clock().now_seconds() + v[0]))
+            return fail("clock would leave the years 1970 to 9999");
+        m_engine.clock().advance_wall_seconds(v[0]);
+        break;
+    case Kind::tap:
         m_engine.inject_touch(TouchPhase::began, float(v[0]), float(v[1]));
         m_engine.run_frame();
         m_engine.inject_touch(TouchPhase::ended, float(v[0]), float(v[1]));
         m_engine.run_frame();
-    } else if (command == "tap-text") {
-        std::string wanted = trim(line.substr(command.size()));
-        if (wanted.empty())
-            return fail("tap-text needs a text");
+        break;
+    case Kind::tap_text: {
         Text const* found = nullptr;
-        find_text(m_engine.root(), wanted, {0, 0, width, height}, found);
+        find_text(m_engine.root(), command.text, {0, 0, m_engine.content_width(), m_engine.content_height()},
+                  found);
         if (!found)
-            return fail("no visible text \"" + wanted + "\" on screen");
+            return fail("no visible text \"" + command.text + "\" on screen");
         Point p = found->content_bounds().center();
         m_engine.inject_touch(TouchPhase::began, p.x, p.y);
         m_engine.run_frame();
         m_engine.inject_touch(TouchPhase::ended, p.x, p.y);
         m_engine.run_frame();
-    } else if (command == "drag") {
-        if (!numbers(args, 5, v) || v[4] < 0)
-            return fail("drag needs X1 Y1 X2 Y2 MS");
-        if (!on_screen(v[0], v[1]))
-            return fail("the start point lies outside the content area");
-        int steps = std::max(1, int(std::ceil(v[4] * 60 / 1000 - 1e-9)));
+        break;
+    }
+    case Kind::drag: {
+        int steps = std::max(1, int(std::ceil(v[4] * frames_per_ms - 1e-9)));
         m_engine.inject_touch(TouchPhase::began, float(v[0]), float(v[1]));
         m_engine.run_frame();
         for (int i = 1; i <= steps; ++i) {
@@ -168,32 +234,30 @@ bool Automation::run_line(std::string const& raw_line) {
         }
         m_engine.inject_touch(TouchPhase::ended, float(v[2]), float(v[3]));
         m_engine.run_frame();
-    } else if (command == "key") {
-        if (args.size() != 2 || (args[1] != "back" && args[1] != "s"))
-            return fail("key takes back or s");
-        m_engine.inject_key({args[1], KeyPhase::down});
+        break;
+    }
+    case Kind::key:
+        m_engine.inject_key({command.text, KeyPhase::down});
         m_engine.run_frame();
-        m_engine.inject_key({args[1], KeyPhase::up});
+        m_engine.inject_key({command.text, KeyPhase::up});
         m_engine.run_frame();
-    } else if (command == "event") {
-        if (args.size() != 2 || (args[1] != "applicationStart" && args[1] != "applicationResume" &&
-                                 args[1] != "applicationSuspend"))
-            return fail("event takes applicationStart, applicationResume or applicationSuspend");
-        m_engine.inject_system({args[1]});
+        break;
+    case Kind::event:
+        m_engine.inject_system({command.text});
         m_engine.run_frame();
-    } else if (command == "dump" || command == "screenshot") {
-        std::string file = trim(line.substr(command.size()));
-        if (file.empty())
-            return fail(command + " needs a file");
+        break;
+    case Kind::dump:
+    case Kind::screenshot: {
         std::error_code error;
-        auto parent = std::filesystem::path(file).parent_path();
+        auto parent = std::filesystem::path(command.text).parent_path();
         if (!parent.empty())
             std::filesystem::create_directories(parent, error);
-        bool ok = command == "dump" ? write_dump(m_engine, file) : m_engine.screenshot(file);
+        bool ok = command.kind == Kind::dump ? write_dump(m_engine, command.text)
+                                             : m_engine.screenshot(command.text);
         if (!ok)
-            return fail("cannot write " + file);
-    } else {
-        return fail("unknown command " + command);
+            return fail("cannot write " + command.text);
+        break;
+    }
     }
     return true;
 }

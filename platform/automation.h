@@ -2,11 +2,25 @@
 
 #include <filesystem>
 #include <istream>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
 class Engine;
+
+// One script line, checked but not carried out.
+struct ScriptCommand {
+    enum class Kind { nothing, wait, settle, clock, tap, tap_text, drag, key, event, dump, screenshot };
+    Kind kind = Kind::nothing; // nothing: a blank or comment line
+    std::vector<double> numbers;
+    std::string text; // tap-text's text, the key or event name, the file of dump and screenshot
+};
+
+// Parses a line for a content area of this size; nothing, with error set, when the line is no command.
+std::optional<ScriptCommand> parse_script_line(std::string const& line, float content_width,
+                                               float content_height, std::string& error);
 
 // Runs an automation script against the engine, one command a line:
 //   wait MS | settle | clock SECONDS | tap X Y | tap-text TEXT | drag X1 Y1 X2 Y2 MS |
@@ -26,6 +40,7 @@ class Automation {
 
   private:
     bool fail(std::string message);
+    bool carry_out(ScriptCommand const& command);
     void run_for(double ms);
     void settle();
 

@@ -18,6 +18,15 @@ std::optional<double> parse_number(std::string const& text) {
     return value;
 }
 
+template <typename Integer> std::optional<Integer> parse_integer(std::string const& text) {
+    Integer value = 0;
+    auto const* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || text.empty())
+        return std::nullopt;
+    return value;
+}
+
 bool parse_size(std::string const& text, float& width, float& height) {
     auto x = text.find('x');
     if (x == std::string::npos)
@@ -99,7 +108,8 @@ std::optional<AppOptions> parse_options(std::vector<std::string> const& args, Op
                 return std::nullopt;
             engine.headless = true;
         } else if (name == "--package" || name == "--data" || name == "--size" || name == "--scale" ||
-                   name == "--platform" || name == "--server" || name == "--script" || name == "--clock") {
+                   name == "--platform" || name == "--server" || name == "--script" || name == "--clock" ||
+                   name == "--monkey" || name == "--seed") {
             auto v = value();
             if (!v)
                 return std::nullopt;
@@ -143,11 +153,30 @@ std::optional<AppOptions> parse_options(std::vector<std::string> const& args, Op
                 if (!epoch || !Clock::in_range(*epoch))
                     return bad(*v);
                 engine.clock_epoch = *epoch;
+            } else if (name == "--monkey") {
+                auto events = parse_integer<long>(*v);
+                if (!events || *events < 1)
+                    return bad(*v);
+                result.monkey = *events;
+            } else if (name == "--seed") {
+                auto seed = parse_integer<std::uint64_t>(*v);
+                if (!seed)
+                    return bad(*v);
+                result.seed = *seed;
             }
         } else {
             error = "unknown option: " + args[i];
             return std::nullopt;
         }
+    }
+
+    if (result.seed && !result.monkey) {
+        error = "--seed needs --monkey";
+        return std::nullopt;
+    }
+    if (result.monkey && !result.script.empty()) {
+        error = "--monkey and --script exclude each other";
+        return std::nullopt;
     }
 
     if (engine.package_dir.empty())
@@ -166,7 +195,7 @@ std::optional<AppOptions> parse_options(std::vector<std::string> const& args, Op
         engine.pictures_dir = defaults.data_home / "tarnwick" / edition / "pictures";
         engine.caches_dir = defaults.cache_home / "tarnwick" / edition / "caches";
     }
-    engine.virtual_clock = !result.script.empty();
+    engine.virtual_clock = !result.script.empty() || result.monkey;
     return result;
 }
 
@@ -185,6 +214,8 @@ Options:
   --headless           no window: frames run and draw offscreen
   --script FILE        run the automation script FILE on the virtual clock, then exit
   --clock EPOCH        start of the virtual wall clock, seconds since the epoch (default: now)
+  --monkey N           send N random events on the virtual clock, checking the app after each, then exit
+  --seed S             the seed of the random events (default: a new one, named in the messages)
   --help               this text
 )";
 }

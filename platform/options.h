@@ -2,6 +2,7 @@
 
 #include "platform/engine.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@ struct OptionDefaults {
 struct AppOptions {
     EngineOptions engine;
     std::filesystem::path script; // empty: run the window
+    std::optional<long> monkey;   // random events to send, then exit
+    std::optional<std::uint64_t> seed;
     bool help = false;
 };
 

@@ -116,7 +116,7 @@ TEST(AppBinary, Help) {
     auto run = run_app(dir, {"--help"});
     EXPECT_EQ(run.status, 0);
     for (auto option : {"--package", "--data", "--size", "--scale", "--platform", "--server", "--headless",
-                        "--script", "--clock"})
+                        "--script", "--clock", "--monkey", "--seed"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 

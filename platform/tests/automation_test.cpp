@@ -14,7 +14,7 @@ using testing_support::HeadlessEngine;
 namespace {
 
 class AutomationTest : public ::testing::Test {
-  protected:
+protected:
     // A square that records its touches as "name phase x y", with the frame time of each.
     std::shared_ptr<Rect> square(std::string name, float x, float y, Group* parent = nullptr) {
         auto rect = new_rect(parent ? parent : &engine.stage(), x, y, 40, 40);
@@ -37,9 +37,10 @@ class AutomationTest : public ::testing::Test {
 
 TEST_F(AutomationTest, LinesThatCannotBeCarriedOut) {
     char const* lines[] = {
-        "bogus",   "wait",       "wait x",     "wait -5", "tap 1",      "tap -5 10", "tap 10 900",
-        "tap a b", "drag 1 2 3", "key home",   "key",     "event foo",  "tap-text",  "tap-text Nothing",
-        "dump",    "screenshot", "settle now", "clock",   "clock soon",
+        "bogus",      "wait",       "wait x",   "wait -5",          "tap 1",
+        "tap -5 10",  "tap 10 900", "tap a b",  "drag 1 2 3",       "key home",
+        "key",        "event foo",  "tap-text", "tap-text Nothing", "dump",
+        "screenshot", "settle now", "clock",    "clock soon",       "drag 1 2 3 4 1e300",
     };
     for (auto line : lines)
         EXPECT_FALSE(automation.run_line(line)) << line;
@@ -48,7 +49,10 @@ TEST_F(AutomationTest, LinesThatCannotBeCarriedOut) {
 }
 
 TEST_F(AutomationTest, CommentsAndBlankLines) {
-    for (auto line : {"", "   ", "# a comment", "  # indented", "wait 100 # trailing", "settle"})
+    // Every blank that splits words counts as blank: a line of vertical tabs once read a word that was not
+    // there.
+    for (auto line :
+         {"", "   ", "\v\v ", "\f", "# a comment", "  # indented", "wait 100 # trailing", "settle"})
         EXPECT_TRUE(automation.run_line(line)) << line << ": " << automation.error();
 }
 

@@ -86,6 +86,13 @@ TEST_F(OptionsTest, EachOption) {
              EXPECT_EQ(o.script, script);
              EXPECT_TRUE(o.engine.virtual_clock);
          }},
+        {{"--monkey", "2000", "--seed", "18446744073709551615"},
+         [](auto const& o) {
+             EXPECT_EQ(o.monkey, 2000);
+             EXPECT_EQ(o.seed, 18446744073709551615u);
+             EXPECT_TRUE(o.engine.virtual_clock);
+         }},
+        {{"--monkey", "1"}, [](auto const& o) { EXPECT_FALSE(o.seed); }},
         // The edition's data folders follow the package's folder name.
         {{"--package", package.string() + "/"},
          [this](auto const& o) {
@@ -125,6 +132,11 @@ TEST_F(OptionsTest, MistakesNameTheOptionOrValue) {
         {{"--script", "/no/such/script"}, "bad value for --script: /no/such/script"},
         {{"--package", "/no/such/package"}, "bad value for --package: /no/such/package"},
         {{"--headless=yes"}, "option --headless takes no value"},
+        {{"--monkey", "0"}, "bad value for --monkey: 0"},
+        {{"--monkey", "1e3"}, "bad value for --monkey: 1e3"},
+        {{"--monkey", "10", "--seed", "-1"}, "bad value for --seed: -1"},
+        {{"--seed", "7"}, "--seed needs --monkey"},
+        {{"--monkey", "10", "--script", script.string()}, "--monkey and --script exclude each other"},
     };
     for (auto const& c : cases) {
         EXPECT_FALSE(parse(c.args)) << c.args.front();

@@ -1,0 +1,27 @@
+// The state catalogue as the state page reads it from the cache, and every game laid out as its row.
+// Seeds: <build>/sample-data/states.json
+#include "data/catalogue.h"
+#include "fuzz/support/fuzz_engine.h"
+#include "platform/display.h"
+#include "platform/engine.h"
+#include "platform/files.h"
+#include "screens/state_page/game_row.h"
+
+#include <fstream>
+
+extern "C" int LLVMFuzzerTestOneInput(unsigned char const* data, std::size_t size) {
+    auto& engine = fuzzing::engine();
+    constexpr char file[] = "fuzz.rss";
+    std::ofstream(engine.files().directory_path(platform::Directory::caches) / file, std::ios::binary)
+        << fuzzing::text_of(data, size);
+    auto catalogue = data::read_catalogue(platform::Directory::caches, file);
+    float width = engine.content_width();
+    for (auto const& entry : catalogue) {
+        for (auto const& game : entry.game) {
+            auto row = platform::new_group(nullptr);
+            screens::draw_game_row(row, game, width);
+        }
+    }
+    fuzzing::after_input();
+    return 0;
+}

@@ -1,0 +1,32 @@
+// A game feed as the game page reads it from the cache, and every draw laid out as its row, for the
+// games whose rows follow rules of their own and for an ordinary one.
+// Seeds: <build>/sample-data/feeds
+#include "data/game_feed.h"
+#include "data/endpoints.h"
+#include "fuzz/support/fuzz_engine.h"
+#include "platform/display.h"
+#include "platform/engine.h"
+#include "platform/files.h"
+#include "screens/game_page/draw_row.h"
+
+#include <fstream>
+
+extern "C" int LLVMFuzzerTestOneInput(unsigned char const* data, std::size_t size) {
+    auto& engine = fuzzing::engine();
+    constexpr char gameId[] = "FUZZ";
+    std::ofstream(engine.files().directory_path(platform::Directory::caches) / data::feed_file(gameId),
+                  std::ios::binary)
+        << fuzzing::text_of(data, size);
+    auto feed = data::read_game_feed(gameId);
+    int count = int(feed.size());
+    for (char const* rowGame : {"NY5", "101", "CA3", "OR4", "NE2"}) {
+        for (int position = 1; position <= count; ++position) {
+            auto const& draw = feed[std::size_t(position - 1)];
+            auto row = platform::new_group(nullptr);
+            screens::draw_row_height(draw, rowGame);
+            screens::draw_draw_row(row, draw, position, count, rowGame, engine.content_width());
+        }
+    }
+    fuzzing::after_input();
+    return 0;
+}

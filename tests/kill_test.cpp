@@ -1,0 +1,175 @@
+#include "data/catalogue.h"
+#include "data/settings.h"
+#include "tests/support/server_process.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <random>
+#include <set>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+using testing_support::build_dir;
+using testing_support::read_file;
+using testing_support::ServerProcess;
+using testing_support::TempDir;
+
+// The platform's temporary files, renamed over their targets when complete.
+constexpr char temporary_prefix[] = ".partial-";
+
+bool is_temporary(std::string const& name) {
+    return name.rfind(temporary_prefix, 0) == 0;
+}
+
+// The app binary with its output in files of the folder; killed when the object goes.
+class AppProcess {
+public:
+    AppProcess(std::vector<std::string> arguments, std::filesystem::path const& folder) {
+        std::string program = (build_dir() / "tarnwick").string();
+        arguments.insert(arguments.begin(), program);
+        std::vector<char*> argv;
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        std::string out = (folder / "out.txt").string(), err = (folder / "err.txt").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~AppProcess() { kill(); }
+    AppProcess(AppProcess const&) = delete;
+    AppProcess& operator=(AppProcess const&) = delete;
+
+    bool started() const { return m_pid > 0; }
+
+    // SIGKILL; the exit status, as waitpid gives it.
+    int kill() {
+        if (m_pid <= 0)
+            return m_status;
+        ::kill(m_pid, SIGKILL);
+        return wait();
+    }
+
+    int wait() {
+        if (m_pid > 0 && ::waitpid(m_pid, &m_status, 0) == m_pid)
+            m_pid = -1;
+        return m_status;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_status = -1;
+};
+
+int kill_count() {
+    char const* count = std::getenv("TARNWICK_KILLS");
+    return count && std::atoi(count) > 0 ? std::atoi(count) : 20;
+}
+
+class KillTest : public testing::Test {
+protected:
+    void SetUp() override {
+        auto data = build_dir() / "sample-data";
+        for (auto const& entry : std::filesystem::recursive_directory_iterator(data))
+            if (entry.is_regular_file() && entry.path().extension() == ".json")
+                m_served.insert(read_file(entry.path()));
+        auto packaged = nlohmann::json::parse(read_file(build_dir() / "packages" / "all" / "states.rss"));
+        m_catalogue = data::parse_catalogue(packaged);
+    }
+
+    // Every file the app keeps is whole: a cached document as the server sent it, the settings as
+    // recording a state of the catalogue makes them. Temporary files count only when not allowed.
+    void expect_whole_files(std::filesystem::path const& data, bool temporaries_allowed) {
+        std::error_code error;
+        for (auto const& entry : std::filesystem::directory_iterator(data / "caches", error)) {
+            auto name = entry.path().filename().string();
+            if (is_temporary(name)) {
+                EXPECT_TRUE(temporaries_allowed) << "left over: caches/" << name;
+                continue;
+            }
+            EXPECT_EQ(m_served.count(read_file(entry.path())), 1u)
+                << "caches/" << name << " is not a whole document";
+        }
+        for (auto const& entry : std::filesystem::directory_iterator(data / "documents", error)) {
+            auto name = entry.path().filename().string();
+            if (is_temporary(name)) {
+                EXPECT_TRUE(temporaries_allowed) << "left over: documents/" << name;
+                continue;
+            }
+            ASSERT_EQ(name, data::settings_file);
+            auto settings = nlohmann::json::parse(read_file(entry.path()), nullptr, false);
+            ASSERT_TRUE(settings.is_object()) << "settings.json is not a whole document";
+            auto stateNum =
+                settings["stateNum"].is_number_integer() ? settings["stateNum"].get<long long>() : 0;
+            auto const* state = data::entry_at(m_catalogue, stateNum);
+            ASSERT_NE(state, nullptr) << settings.dump();
+            EXPECT_EQ(settings, data::settings_record(*state, stateNum));
+        }
+    }
+
+    std::set<std::string> m_served;
+    data::StateCatalogue m_catalogue;
+};
+
+// The app is killed at random moments while random events make it download and save settings (a tap on
+// the chooser records a state, "Change Location" deletes it); each start after a kill then runs until
+// nothing is under way.
+TEST_F(KillTest, FilesAreOldOrNewNeverPartialAndTheNextStartLeavesNoTemporaries) {
+    ServerProcess server({"--data", (build_dir() / "sample-data").string(), "--latency", "20"});
+    ASSERT_TRUE(server.started());
+    TempDir dir;
+    auto settle = dir.path() / "settle.txt";
+    testing_support::write_file(settle, "settle\n");
+    std::mt19937 random(16);
+    int kills = kill_count();
+    for (int kill = 1; kill <= kills; ++kill) {
+        std::string edition = kill % 2 ? "all" : "state";
+        auto data = dir.path() / edition;
+        std::vector<std::string> common = {
+            "--headless", "--package", (build_dir() / "packages" / edition).string(), "--data", data.string(),
+            "--server",   server.url()};
+        auto delay = std::uniform_int_distribution<int>(100, 1500)(random);
+        SCOPED_TRACE("kill " + std::to_string(kill) + " of the " + edition + " edition after " +
+                     std::to_string(delay) + " ms");
+        {
+            auto arguments = common;
+            arguments.insert(arguments.end(), {"--monkey", "1000000", "--seed", std::to_string(kill)});
+            AppProcess app(arguments, dir.path());
+            ASSERT_TRUE(app.started());
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            int status = app.kill();
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+                << "the app ended before the kill: " << read_file(dir.path() / "err.txt");
+        }
+        expect_whole_files(data, true);
+
+        auto arguments = common;
+        arguments.insert(arguments.end(), {"--script", settle.string()});
+        AppProcess restart(arguments, dir.path());
+        ASSERT_TRUE(restart.started());
+        int status = restart.wait();
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_file(dir.path() / "err.txt");
+        expect_whole_files(data, false);
+        if (HasFailure())
+            return;
+    }
+}
+
+} // namespace
