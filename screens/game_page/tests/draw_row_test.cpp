@@ -182,12 +182,7 @@ TEST_F(DrawRows, DateLineHintAndJackpotStandOneBelowTheOther) {
     auto all = shown(*row);
     auto const* date = all.texts.front();
     EXPECT_EQ(date->text(), "Saturday, March 05, 2016");
-    EXPECT_EQ(date->font(), app::myapp().font);
-    EXPECT_EQ(date->font_size(), 24);
-    EXPECT_EQ(date->fill_color(), platform::grey(0.375f));
-    ASSERT_TRUE(date->emboss());
-    EXPECT_EQ(date->emboss()->highlight, platform::white());
-    EXPECT_EQ(date->emboss()->shadow, platform::grey(0.3f));
+    expect_embossed(*date, app::myapp().font, 24, platform::grey(0.375f));
     EXPECT_NEAR(center(*row, *date).x, 160, 0.01);
     EXPECT_NEAR(center(*row, *date).y, 22, 0.01);
 
@@ -199,12 +194,7 @@ TEST_F(DrawRows, DateLineHintAndJackpotStandOneBelowTheOther) {
 
     auto const* jackpot = text_of(all, "Jackpot: $1.5 Million");
     ASSERT_NE(jackpot, nullptr);
-    EXPECT_EQ(jackpot->font(), app::myapp().font);
-    EXPECT_EQ(jackpot->font_size(), 20);
-    EXPECT_EQ(jackpot->fill_color(), second());
-    ASSERT_TRUE(jackpot->emboss());
-    EXPECT_EQ(jackpot->emboss()->highlight, platform::white());
-    EXPECT_EQ(jackpot->emboss()->shadow, platform::grey(0.3f));
+    expect_embossed(*jackpot, app::myapp().font, 20, second());
     EXPECT_NEAR(center(*row, *jackpot).x, 160, 0.01);
     EXPECT_NEAR(center(*row, *jackpot).y, h, 0.01);
     auto const* icon = all.images.back();

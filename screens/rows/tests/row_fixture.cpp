@@ -77,6 +77,16 @@ float RowFixture::lowest(platform::Group const& row) {
     return bottom;
 }
 
+void RowFixture::expect_embossed(platform::Text const& text, std::string const& font, float size,
+                                 platform::Color fill) {
+    EXPECT_EQ(text.font(), font);
+    EXPECT_EQ(text.font_size(), size);
+    EXPECT_EQ(text.fill_color(), fill);
+    ASSERT_TRUE(text.emboss());
+    EXPECT_EQ(text.emboss()->highlight, platform::white());
+    EXPECT_EQ(text.emboss()->shadow, platform::grey(0.3f));
+}
+
 platform::Color RowFixture::first() {
     return color_of(app::myapp().firstR, app::myapp().firstG, app::myapp().firstB);
 }

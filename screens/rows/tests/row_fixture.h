@@ -34,6 +34,9 @@ protected:
     static platform::Text const* text_of(Shown const& shown, std::string const& content);
     // The lowest bottom of what the row shows.
     static float lowest(platform::Group const& row);
+    // The look of the rows' embossed texts: font, size and fill, a white highlight and a dark grey shadow.
+    static void expect_embossed(platform::Text const& text, std::string const& font, float size,
+                                platform::Color fill);
 
     // The context's channels as the display tree holds them.
     static platform::Color first();

@@ -303,12 +303,7 @@ TEST_F(GameRows, TitleIsCutToTheLimitOfTheContentWidth) {
         auto row = draw(game);
         auto const* title = shown(*row).texts.front();
         EXPECT_EQ(title->text(), c.shown);
-        EXPECT_EQ(title->font(), "fonts/BebasNeueRegular.ttf");
-        EXPECT_EQ(title->font_size(), 30);
-        EXPECT_EQ(title->fill_color(), first());
-        ASSERT_TRUE(title->emboss());
-        EXPECT_EQ(title->emboss()->highlight, platform::white());
-        EXPECT_EQ(title->emboss()->shadow, platform::grey(0.3f));
+        expect_embossed(*title, "fonts/BebasNeueRegular.ttf", 30, first());
         auto at = center(*row, *title);
         EXPECT_NEAR(at.x, 160, 0.01);
         EXPECT_NEAR(at.y, 22, 0.01);
@@ -470,12 +465,7 @@ TEST_F(GameRows, NextJackpotAndCaptionLooks) {
     auto all = shown(*row);
     auto const* jackpot = text_of(all, "Next Jackpot: $2,500");
     ASSERT_NE(jackpot, nullptr);
-    EXPECT_EQ(jackpot->font(), app::myapp().font);
-    EXPECT_EQ(jackpot->font_size(), 20);
-    EXPECT_EQ(jackpot->fill_color(), second());
-    ASSERT_TRUE(jackpot->emboss());
-    EXPECT_EQ(jackpot->emboss()->highlight, platform::white());
-    EXPECT_EQ(jackpot->emboss()->shadow, platform::grey(0.3f));
+    expect_embossed(*jackpot, app::myapp().font, 20, second());
     auto const* caption = text_of(all, "Month / Day / Year");
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->font(), app::myapp().font);
@@ -567,12 +557,7 @@ TEST_F(JackpotRows, AnswerShowsBesideItsIconUnderTheDate) {
         ASSERT_EQ(after.images.size(), before.images.size() + 1);
         auto const* amount = after.texts.back();
         EXPECT_EQ(amount->text(), c.amount);
-        EXPECT_EQ(amount->font(), app::myapp().font);
-        EXPECT_EQ(amount->font_size(), 28);
-        EXPECT_EQ(amount->fill_color(), second());
-        ASSERT_TRUE(amount->emboss());
-        EXPECT_EQ(amount->emboss()->highlight, platform::white());
-        EXPECT_EQ(amount->emboss()->shadow, platform::grey(0.3f));
+        expect_embossed(*amount, app::myapp().font, 28, second());
         float y = 45 + 30;
         if (c.below_lines)
             for (auto const* text : before.texts)

@@ -1,0 +1,16 @@
+#include "data/text_answer.h"
+
+#include "platform/engine.h"
+#include "platform/http_client.h"
+
+namespace data {
+
+void request_text(std::string const& url, std::function<void(std::string const& body)> on_answer) {
+    platform::Engine::get().http().request(url,
+                                           [on_answer = std::move(on_answer)](bool ok, std::string body) {
+                                               if (ok && on_answer)
+                                                   on_answer(body);
+                                           });
+}
+
+} // namespace data
