@@ -8,6 +8,7 @@
 #include "data/settings.h"
 #include "platform/dialogs.h"
 #include "tests/support/server_process.h"
+#include "tests/support/test_support.h"
 #include "ui/page_helpers.h"
 
 namespace {
@@ -166,9 +167,7 @@ TEST_F(Storage, StatusLineOfAFileUsesItsModificationTime) {
     tzset();
     EXPECT_EQ(data::status_line("states.rss", platform::Directory::caches), "");
     write_file(caches() / "states.rss", "[]");
-    auto modified =
-        std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1457211907)));
-    std::filesystem::last_write_time(caches() / "states.rss", modified);
+    testing_support::set_file_time(caches() / "states.rss", 1457211907);
     EXPECT_EQ(data::status_line("states.rss", platform::Directory::caches),
               "Last Updated 03/05/16 09:05:07 PM");
 }

@@ -1,6 +1,7 @@
 #include "tests/support/test_support.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -8,6 +9,11 @@
 #include <system_error>
 
 namespace testing_support {
+
+void set_file_time(std::filesystem::path const& path, std::time_t when) {
+    auto second = std::chrono::sys_seconds(std::chrono::seconds(when));
+    std::filesystem::last_write_time(path, std::chrono::file_clock::from_sys(second));
+}
 
 std::filesystem::path build_dir() {
     return TARNWICK_BUILD_DIR;

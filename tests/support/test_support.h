@@ -2,6 +2,7 @@
 
 #include "platform/geometry.h"
 
+#include <ctime>
 #include <filesystem>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -19,6 +20,9 @@ std::filesystem::path made(std::filesystem::path path);
 void write_file(std::filesystem::path const& path, std::string const& content);
 // The whole file; empty when it cannot be read.
 std::string read_file(std::filesystem::path const& path);
+// Sets the file's modification time to this wall-clock second, computed from it alone: reading two clocks
+// at different moments lands a second off whenever a second boundary falls between the reads.
+void set_file_time(std::filesystem::path const& path, std::time_t when);
 // Paths below the folder, relative to it, sorted.
 std::vector<std::string> names_in(std::filesystem::path const& folder);
 

@@ -6,6 +6,7 @@
 #include "platform/rect.h"
 #include "platform/scene_manager.h"
 #include "screens/state_page/tests/page_fixture.h"
+#include "tests/support/test_support.h"
 
 #include <algorithm>
 #include <chrono>
@@ -37,11 +38,6 @@ protected:
         run_for(300);
     }
     int feed_transfers(std::string const& gameId) { return transfers_to("gamepage.php?gameId=" + gameId); }
-    void set_feed_time(std::string const& gameId, std::time_t when) {
-        std::filesystem::last_write_time(caches() / (gameId + ".rss"),
-                                         std::filesystem::file_time_type::clock::now() -
-                                             std::chrono::seconds(std::time(nullptr) - when));
-    }
     std::vector<std::string> existing() { return engine().scenes().existing(); }
 };
 
@@ -195,7 +191,7 @@ TEST_F(GamePageTest, WithoutAFeedFileTheAlertAndLastUpdatedAloneThenAFailedRefre
     dismiss_alerts();
 
     testing_support::write_file(caches() / "OH1.rss", pagetest::feed("OH1").dump());
-    set_feed_time("OH1", 1457212000 - 3600);
+    testing_support::set_file_time(caches() / "OH1.rss", 1457212000 - 3600);
     press(game_page()->refresh_button());
     settle();
     EXPECT_TRUE(engine().dialogs().alerts_json().empty());

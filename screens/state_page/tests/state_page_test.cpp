@@ -6,6 +6,7 @@
 #include "platform/text.h"
 #include "screens/state_page/tests/page_fixture.h"
 #include "tests/support/server_process.h"
+#include "tests/support/test_support.h"
 
 #include <filesystem>
 #include <fstream>
@@ -47,11 +48,6 @@ protected:
         engine().scenes().go_to("feed", {.effect = "fade", .time_ms = 0});
         engine().scenes().go_to("statePage", {.effect = "fade", .time_ms = 0});
     }
-    void set_catalogue_time(std::time_t when) {
-        std::filesystem::last_write_time(caches() / "states.rss",
-                                         std::filesystem::file_time_type::clock::now() -
-                                             std::chrono::seconds(std::time(nullptr) - when));
-    }
 };
 
 TEST_F(StatePageTest, ListsTheEntryAtStateNumInCatalogueOrderUnderTheBarAndItsStatusLine) {
@@ -80,7 +76,7 @@ TEST_F(StatePageTest, ListsTheEntryAtStateNumInCatalogueOrderUnderTheBarAndItsSt
 
 TEST_F(StatePageTest, StatusLineAndRowsComeFromTheCachedCatalogueAndAFailedRefreshKeepsItsTime) {
     start();
-    set_catalogue_time(1457212000 - 3600);
+    testing_support::set_file_time(caches() / "states.rss", 1457212000 - 3600);
     page()->displayFeed("states.rss");
     auto shown = page()->status_line().text();
     EXPECT_EQ(shown, "Last Updated 03/05/16 08:06:40 PM");
