@@ -20,6 +20,8 @@ Button::Button(ButtonOptions options) : m_options(std::move(options)) {
     bool is_image = !m_options.default_file.empty();
     m_width = m_options.width > 0 ? m_options.width : (is_image ? 40 : 100);
     m_height = m_options.height > 0 ? m_options.height : (is_image ? 40 : 32);
+    // An image button is named by whoever knows what its picture means.
+    set_accessible("button", m_options.label);
 
     m_hit_area = std::make_shared<Rect>(m_width, m_height);
     m_hit_area->set_visible(false);

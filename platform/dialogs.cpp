@@ -64,10 +64,12 @@ struct Dialogs::Impl {
 
 void Dialogs::Impl::show_front() {
     alert_layer->remove_all();
+    alert_layer->set_accessible("");
     if (alerts.empty())
         return;
     screen = current_screen();
     Alert const& alert = alerts.front();
+    alert_layer->set_accessible("alertdialog", alert.title);
     float center_x = screen.left + screen.width / 2;
 
     // Modal: the shade takes every touch and tap beneath the box.

@@ -110,6 +110,11 @@ void DisplayObject::dump(nlohmann::json& node) const {
                       rounded(bounds.bottom)};
     node["alpha"] = rounded(world_alpha());
     node["visible"] = world_visible();
+    if (!m_accessible_role.empty()) {
+        node["role"] = m_accessible_role;
+        if (!m_accessible_name.empty())
+            node["name"] = m_accessible_name;
+    }
 }
 
 nlohmann::json DisplayObject::dump_color(Color color) {

@@ -80,6 +80,15 @@ public:
     // Tap listener: a touch that began and ended on the object without moving away.
     std::function<bool(TapEvent const&)> on_tap;
 
+    // What a screen reader is told the object is ("button", "row", "heading", "table", "alertdialog", ...)
+    // and its name; an empty name lets a reader take the texts inside. The browser's accessible layer is
+    // built from these, through the dump.
+    std::string const& accessible_role() const { return m_accessible_role; }
+    std::string const& accessible_name() const { return m_accessible_name; }
+    void set_accessible(std::string role, std::string name = {}) {
+        m_accessible_role = std::move(role), m_accessible_name = std::move(name);
+    }
+
     // Whether the stage point lies on the object (its own rectangle, rotation included).
     virtual bool hit_test(Point content_point) const;
 
@@ -110,6 +119,8 @@ protected:
     bool m_visible = true;
     bool m_hit_testable = false;
     bool m_removed = false;
+    std::string m_accessible_role;
+    std::string m_accessible_name;
     Group* m_parent = nullptr;
 };
 

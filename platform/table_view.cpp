@@ -147,6 +147,7 @@ void TableView::draw_row(size_t i) {
     Row& row = m_rows[i];
     float width = m_options.width, height = row.row_spec.height;
     auto group = std::make_shared<Group>();
+    group->set_accessible(row.row_spec.accessible_role.empty() ? "button" : row.row_spec.accessible_role);
     auto background = std::make_shared<Rect>(width, height);
     background->set_anchor(0, 0);
     background->set_fill(m_touch.pressed && m_touch.row == int(i + 1) ? row.row_spec.row_color.over

@@ -35,6 +35,8 @@ struct RowSpec {
     bool is_category = false;
     RowColor row_color;
     Color line_color = theme().row_line_color;
+    // What a screen reader is told the row is; by default a button, as a tap on a row acts.
+    std::string accessible_role;
     // What the row carries for its listeners (a catalogue game element, a draw record, ...).
     nlohmann::json params;
 };

@@ -44,6 +44,8 @@ PageFurniture::PageFurniture(platform::Group& view, PageFurnitureOptions options
     m_bar = newNavigationBar(std::move(bar));
     m_view.insert(m_bar);
     m_refresh_button = options.refresh_beside_menu ? m_bar->refreshButton2 : m_bar->refreshButton;
+    m_refresh_button->set_accessible("button", "Refresh");
+    m_bar->rightButton->set_accessible("button", "Menu");
     m_bar_bottom = m_bar->barHeight();
 
     float rule_y = m_bar_bottom - options.rule_raise;

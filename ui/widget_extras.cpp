@@ -72,6 +72,7 @@ std::shared_ptr<NavigationBar> newNavigationBar(NavigationBarOptions options) {
     bar->_title =
         platform::new_text(bar.get(), {options.title, options.font, options.fontSize}, center_x, title_y);
     bar->_title->set_fill_color(options.titleColor);
+    bar->_title->set_accessible("heading");
 
     // Buttons are placed from the content edges, wherever the band lies.
     auto place = [&](std::optional<NavigationButton> const& descriptor, Side side, auto center_x_of) {

@@ -55,6 +55,7 @@ void GamePage::create(platform::SceneEvent const& event) {
         *view(),
         ui::PageFurnitureOptions{
             .title = title, .left_button = std::move(back), .refresh_beside_menu = true, .rule_raise = 1});
+    m_furniture->bar().leftButton->set_accessible("button", "Back");
     m_furniture->on_refresh = [this] { refresh(); };
     m_furniture->on_menu_press = [this] { m_menu->toggle(); };
     m_furniture->add_list(height);

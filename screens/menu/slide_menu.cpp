@@ -135,6 +135,7 @@ void SlideMenu::draw_entry(size_t index) {
     auto area = platform::new_rect(&content, m_width / 2, y, m_width, entry_height);
     area->set_alpha(0);
     area->set_hit_testable(true);
+    area->set_accessible("button", entry.caption);
     area->on_tap = [this, index](platform::TapEvent const&) {
         choose(index);
         return true;

@@ -34,8 +34,13 @@ void Payouts::create(platform::SceneEvent const& event) {
     float popup_width = 0.9f * (width + 2 * std::abs(engine.screen_origin_x()));
     platform::Group* view = this->view();
 
-    m_rows = payout_rows(data::open_payouts(data::text_member(event.params, "gameID").value_or(""),
-                                            data::text_member(event.params, "date").value_or("")));
+    auto read = data::open_payouts(data::text_member(event.params, "gameID").value_or(""),
+                                   data::text_member(event.params, "date").value_or(""));
+    size_t read_count = read.size();
+    m_rows = payout_rows(std::move(read));
+    bool has_header = read_count > 0 && m_rows.size() > read_count;
+    std::string title = data::text_member(event.params, "pageTitle").value_or("");
+    view->set_accessible("dialog", title);
 
     float list_height = std::min(payout_row_height * float(m_rows.size()), max_list_height);
     float centre_x = width / 2, centre_y = height / 2;
@@ -58,6 +63,7 @@ void Payouts::create(platform::SceneEvent const& event) {
     list_options.height = list_height;
     list_options.hide_background = true;
     m_list = std::make_shared<platform::TableView>(list_options);
+    m_list->set_accessible("table", title);
     m_list->on_row_render = [this, popup_width, width](platform::RowRenderEvent const& row_event) {
         auto row = row_event.row.lock();
         if (!row || row_event.index < 1 || row_event.index > int(m_rows.size()))
@@ -66,18 +72,20 @@ void Payouts::create(platform::SceneEvent const& event) {
         draw_payout_row(*row, record, row_event.index == 1 || record.category, popup_width, width);
     };
     view->insert(m_list);
-    for (size_t i = 0; i < m_rows.size(); ++i)
-        m_list->insert_row(payout_row_spec(i == 0 || m_rows[i].category));
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        auto spec = payout_row_spec(i == 0 || m_rows[i].category);
+        spec.accessible_role = i == 0 && has_header ? "header" : "row";
+        m_list->insert_row(std::move(spec));
+    }
 
     m_title_bar = platform::new_rect(view, centre_x, title_y, popup_width, title_bar_height);
     m_title_bar->set_fill(first_color());
 
-    m_title = platform::new_text(
-        view, {.text = data::text_member(event.params, "pageTitle").value_or(""), .font_size = 14}, centre_x,
-        title_y);
+    m_title = platform::new_text(view, {.text = title, .font_size = 14}, centre_x, title_y);
 
     m_close = platform::new_image(view, "images/close.png", centre_x + popup_width / 2 - close_size / 2,
                                   title_y, close_size, close_size);
+    m_close->set_accessible("button", "Close");
     m_close->on_tap = [this](platform::TapEvent const&) { return close(); };
 }
 

@@ -1,0 +1,299 @@
+// The accessible layer: real DOM elements over the canvas, one for each thing of the app's display tree
+// that a screen reader should find, placed over what it stands for. Built only from the tree the app's
+// dump gives (roles and names come from the app itself), so the desktop dump and the page read the same.
+
+// --- The tree: the dump's stage reduced to what a reader is told.
+
+const modalRoles = new Set(['dialog', 'alertdialog']);
+
+function onScreen(bounds, content) {
+  const [left, top, right, bottom] = bounds;
+  return right > 0 && left < content.width && bottom > 0 && top < content.height && right > left && bottom > top;
+}
+
+// Things that share a line (their middles inside the first one's height) read left to right; lines read
+// top to bottom.
+export function readingOrder(items) {
+  const byMiddle = [...items].sort((a, b) => a.bounds[1] + a.bounds[3] - (b.bounds[1] + b.bounds[3]));
+  const lines = [];
+  for (const item of byMiddle) {
+    const middle = (item.bounds[1] + item.bounds[3]) / 2;
+    const line = lines[lines.length - 1];
+    if (line && middle <= line.bottom) line.items.push(item);
+    else lines.push({ bottom: item.bounds[3], items: [item] });
+  }
+  return lines.map((line) => line.items.sort((a, b) => a.bounds[0] - b.bounds[0]));
+}
+
+// The texts of a subtree as spoken: a line's texts joined by spaces, the lines by commas.
+function spokenText(texts) {
+  return readingOrder(texts)
+    .map((line) => line.map((text) => text.text.trim()).filter(Boolean).join(' '))
+    .filter(Boolean)
+    .join(', ');
+}
+
+// Every shown text under a node, on screen or not: a row half scrolled away still reads whole.
+function textsUnder(node, out = []) {
+  for (const child of node.children || []) {
+    if (child.visible === false) continue;
+    if (child.type === 'text' && child.alpha > 0 && String(child.text || '').trim())
+      out.push({ text: String(child.text), bounds: child.bounds });
+    textsUnder(child, out);
+  }
+  return out;
+}
+
+const union = (items) => items.reduce((all, { bounds: b }) =>
+  [Math.min(all[0], b[0]), Math.min(all[1], b[1]), Math.max(all[2], b[2]), Math.max(all[3], b[3])],
+[Infinity, Infinity, -Infinity, -Infinity]);
+
+const inside = ([x, y], [left, top, right, bottom]) => x >= left && x <= right && y >= top && y <= bottom;
+const middle = ([left, top, right, bottom]) => [(left + right) / 2, (top + bottom) / 2];
+
+// A caption drawn beside the touch area that carries its name (a menu entry) is said once, by the button.
+function withoutSpokenCaptions(items) {
+  const named = items.filter((item) => item.role === 'button' && item.name);
+  return items.filter((item) => item.role !== 'text' ||
+    !named.some((button) => inside(middle(item.bounds), button.bounds) && button.name.includes(item.name)));
+}
+
+// A node of the stage as a list of what a reader is told, in reading order. Each group's children are read
+// as blocks, so a list and a menu beside it do not interleave.
+function collect(node, content) {
+  if (!node || node.visible === false) return [];
+  if (node.role) {
+    if (!onScreen(node.bounds, content)) return [];
+    const texts = textsUnder(node);
+    const own = node.type === 'text' ? String(node.text || '').trim() : '';
+    const name = node.name || own || spokenText(texts);
+    // Only a modal shows its texts as such (an alert's message); elsewhere they are the node's name.
+    const keep = modalRoles.has(node.role) ? (item) => item.role !== 'text' || item.name !== name
+      : (item) => item.role !== 'text';
+    return [{
+      role: node.role,
+      name,
+      bounds: node.bounds,
+      texts: readingOrder(texts).flat(),
+      children: collect({ children: node.children }, content).filter(keep),
+    }];
+  }
+  if (node.type === 'text') {
+    const name = String(node.text || '').trim();
+    if (node.alpha > 0 && name && onScreen(node.bounds, content))
+      return [{ role: 'text', name, bounds: node.bounds, texts: [], children: [] }];
+    return [];
+  }
+  const blocks = (node.children || []).map((child) => collect(child, content)).filter((items) => items.length)
+    .map((items) => ({ items, bounds: union(items) }));
+  return withoutSpokenCaptions(readingOrder(blocks).flat().flatMap((block) => block.items));
+}
+
+// The dump's stage as a tree of {role, name, bounds, texts, children}; texts that belong to no role are
+// plain text nodes. Beneath a modal (a dialog or an alert) nothing is exposed but the modal itself.
+export function semanticTree(dump) {
+  const content = dump.content || { width: 320, height: 568 };
+  const nodes = collect(dump.stage, content);
+  const alerts = nodes.filter((node) => node.role === 'alertdialog');
+  if (alerts.length) return [alerts[alerts.length - 1]];
+  const modals = nodes.filter((node) => modalRoles.has(node.role));
+  return modals.length ? [modals[modals.length - 1]] : nodes;
+}
+
+// --- The DOM: one small function per role.
+
+const pressable = (element, activate) => {
+  element.tabIndex = 0;
+  element.addEventListener('click', (event) => {
+    event.preventDefault();
+    activate();
+  });
+  // A div with a button's role answers the keys a button does.
+  element.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter' || event.key === ' ') {
+      event.preventDefault();
+      activate();
+    }
+  });
+};
+
+function button(document, node, tap) {
+  const element = document.createElement('div');
+  element.setAttribute('role', 'button');
+  element.setAttribute('aria-label', node.name);
+  pressable(element, () => tap(element.tarnwickNode));
+  return element;
+}
+
+function heading(document, node) {
+  const element = document.createElement('h1');
+  element.textContent = node.name;
+  element.tabIndex = -1;
+  return element;
+}
+
+function text(document, node) {
+  const element = document.createElement('p');
+  element.textContent = node.name;
+  return element;
+}
+
+function cells(document, row, cellRole) {
+  for (const part of row.texts) {
+    const cell = document.createElement('div');
+    cell.setAttribute('role', cellRole);
+    cell.textContent = part.text;
+    row.element.appendChild(cell);
+  }
+}
+
+function tableRow(document) {
+  const element = document.createElement('div');
+  element.setAttribute('role', 'row');
+  return element;
+}
+
+function table(document, node) {
+  const element = document.createElement('div');
+  element.setAttribute('role', 'table');
+  element.setAttribute('aria-label', node.name);
+  return element;
+}
+
+function dialog(document, node, role) {
+  const element = document.createElement('div');
+  element.setAttribute('role', role);
+  element.setAttribute('aria-modal', 'true');
+  element.setAttribute('aria-label', node.name);
+  return element;
+}
+
+function elementFor(document, node, tap) {
+  switch (node.role) {
+    case 'button':
+      return button(document, node, tap);
+    case 'heading':
+      return heading(document, node);
+    case 'table':
+      return table(document, node);
+    case 'row':
+    case 'header':
+      return tableRow(document);
+    case 'dialog':
+    case 'alertdialog':
+      return dialog(document, node, node.role);
+    default:
+      return text(document, node);
+  }
+}
+
+const place = (element, bounds, origin, scale) => {
+  const [left, top, right, bottom] = bounds;
+  Object.assign(element.style, {
+    position: 'absolute',
+    left: (left - origin[0]) * scale + 'px',
+    top: (top - origin[1]) * scale + 'px',
+    width: (right - left) * scale + 'px',
+    height: (bottom - top) * scale + 'px',
+  });
+};
+
+// A node's key: what it is and says, so a redrawn row of the same content keeps its element (and focus).
+const keyOf = (node) => node.role + '\u0000' + node.name;
+
+function build(document, nodes, parent, origin, scale, tap, old) {
+  const seen = new Map();
+  for (const node of nodes) {
+    const base = keyOf(node);
+    const count = seen.get(base) || 0;
+    seen.set(base, count + 1);
+    const key = base + '\u0000' + count;
+    let element = old.get(key);
+    if (element) old.delete(key);
+    else element = elementFor(document, node, tap);
+    element.tarnwickKey = key;
+    element.tarnwickNode = node;
+    place(element, node.bounds, origin, scale);
+    parent.appendChild(element);
+    if (node.role === 'row' || node.role === 'header') {
+      element.replaceChildren();
+      const cellRole = node.role === 'header' ? 'columnheader' : 'cell';
+      cells(document, { element, texts: node.texts }, cellRole);
+    } else if (node.children.length) {
+      const innerOld = new Map([...element.children].map((child) => [child.tarnwickKey, child]));
+      element.replaceChildren();
+      build(document, node.children, element, node.bounds, scale, tap, innerOld);
+    }
+  }
+}
+
+// The layer over a canvas. update() reads the dump and touches the DOM only when what a reader is told has
+// changed; a page calls it after input and now and then. tap(x, y) in content units does what a tap there does.
+export function createAccessibleLayer({ document, canvas, dump, scale, tap }) {
+  const root = document.createElement('main');
+  root.id = 'accessible-layer';
+  canvas.setAttribute('aria-hidden', 'true');
+  Object.assign(root.style, { position: 'absolute', overflow: 'hidden', color: 'transparent', pointerEvents: 'none' });
+  canvas.insertAdjacentElement('afterend', root);
+
+  let last = '';
+  let modalKey = '';
+  let opener = null;
+
+  const activate = (node) => {
+    const [left, top, right, bottom] = node.bounds;
+    tap((left + right) / 2, (top + bottom) / 2);
+    update();
+  };
+
+  // Focus lands where a sighted user looks: into an overlay or alert that opens, back on what opened it
+  // when it closes, on the new page's title when the page changed under it.
+  function placeFocus(hadFocus, lostFocus) {
+    const modal = [...root.children].find((child) => /dialog/.test(child.getAttribute('role') || ''));
+    const key = modal ? modal.tarnwickKey : '';
+    const title = () => root.querySelector('h1') || root.querySelector('[tabindex="0"]');
+    if (key && key !== modalKey) {
+      opener = hadFocus;
+      const first = modal.querySelector('[tabindex="0"]') || modal;
+      if (!first.hasAttribute('tabindex')) first.tabIndex = -1;
+      first.focus();
+    } else if (!key && modalKey) {
+      const back = opener && opener.isConnected ? opener : title();
+      opener = null;
+      if (back) back.focus();
+    } else if (lostFocus) {
+      const first = title();
+      if (first) first.focus();
+    }
+    modalKey = key;
+  }
+
+  function update() {
+    const state = dump();
+    if (!state || !state.stage) return false;
+    const nodes = semanticTree(state);
+    const signature = JSON.stringify(nodes) + '|' + scale();
+    if (signature === last) return false;
+    last = signature;
+
+    const rect = canvas.getBoundingClientRect();
+    const host = root.offsetParent ? root.offsetParent.getBoundingClientRect() : { left: 0, top: 0 };
+    Object.assign(root.style, {
+      left: rect.left - host.left + 'px',
+      top: rect.top - host.top + 'px',
+      width: rect.width + 'px',
+      height: rect.height + 'px',
+    });
+    const focused = document.activeElement;
+    const hadFocus = root.contains(focused) ? focused : null;
+    const old = new Map([...root.children].map((child) => [child.tarnwickKey, child]));
+    root.replaceChildren();
+    build(document, nodes, root, [0, 0], scale(), activate, old);
+    const lostFocus = Boolean(hadFocus) && !hadFocus.isConnected;
+    if (hadFocus && !lostFocus && document.activeElement !== hadFocus) hadFocus.focus();
+    placeFocus(hadFocus, lostFocus);
+    return true;
+  }
+
+  return { root, update };
+}

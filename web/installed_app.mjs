@@ -1,0 +1,71 @@
+// The page as an app a phone keeps: the service worker that lets it start offline, the accessible layer
+// over the canvas, and the browser's colour following the state's. Runs beside web/page.js and reads only
+// window.tarnwick.
+import { createAccessibleLayer } from './accessible_layer.mjs';
+
+const tarnwick = window.tarnwick;
+const canvas = document.getElementById('canvas');
+
+// The images the worker keeps are the ones this density draws (the page's own choice).
+function registerWorker() {
+  if (!('serviceWorker' in navigator)) return;
+  const density = tarnwick.scale * (window.devicePixelRatio || 1);
+  navigator.serviceWorker.register(`service_worker.js?density=${density}`, { scope: './' })
+    .catch((error) => console.info('tarnwick: no offline start here', error.message));
+}
+
+// A tap where the canvas shows content point (x, y), as the mouse gives it: the app treats it as a finger.
+function tap(x, y) {
+  const rect = canvas.getBoundingClientRect();
+  const clientX = rect.left + x * tarnwick.scale;
+  const clientY = rect.top + y * tarnwick.scale;
+  const init = { bubbles: true, cancelable: true, clientX, clientY, button: 0, view: window };
+  canvas.dispatchEvent(new MouseEvent('mousedown', { ...init, buttons: 1 }));
+  // The app sees the lift a frame later, as a finger's.
+  requestAnimationFrame(() => canvas.dispatchEvent(new MouseEvent('mouseup', { ...init, buttons: 0 })));
+}
+
+function followThemeColor(state) {
+  const rgb = state && state.context && state.context.firstColor;
+  const meta = document.querySelector('meta[name="theme-color"]');
+  if (!Array.isArray(rgb) || !meta) return;
+  const hex = '#' + rgb.map((part) => Math.round(Math.min(1, Math.max(0, part)) * 255).toString(16).padStart(2, '0')).join('');
+  if (meta.content !== hex) meta.content = hex;
+}
+
+function startLayer() {
+  let latest = null;
+  const layer = createAccessibleLayer({
+    document,
+    canvas,
+    dump: () => (latest = tarnwick.dump()),
+    scale: () => tarnwick.scale,
+    tap,
+  });
+  tarnwick.accessibleLayer = layer;
+  const refresh = () => {
+    layer.update();
+    followThemeColor(latest);
+  };
+  // The tree is read after what may change it (a touch, a key, a resize) and now and then for what changes
+  // by itself (an answer arriving); the DOM is touched only when what a reader is told has changed.
+  let pending = 0;
+  const soon = () => {
+    clearTimeout(pending);
+    pending = setTimeout(refresh, 120);
+  };
+  for (const type of ['pointerup', 'keyup', 'resize', 'orientationchange', 'popstate'])
+    window.addEventListener(type, soon, true);
+  setInterval(() => {
+    if (document.visibilityState === 'visible') refresh();
+  }, 500);
+  refresh();
+}
+
+// After the first frame, so the worker's copy of the shell never competes with the page's own loading.
+function started() {
+  startLayer();
+  registerWorker();
+}
+if (tarnwick.ready) started();
+else document.addEventListener('tarnwick-ready', started, { once: true });
