@@ -90,14 +90,13 @@ function collect(node, content) {
 }
 
 // The dump's stage as a tree of {role, name, bounds, texts, children}; texts that belong to no role are
-// plain text nodes. Beneath a modal (a dialog or an alert) nothing is exposed but the modal itself.
+// plain text nodes. Everything but the topmost modal (an alert, else a dialog) is marked inert beneath it.
 export function semanticTree(dump) {
   const content = dump.content || { width: 320, height: 568 };
   const nodes = collect(dump.stage, content);
-  const alerts = nodes.filter((node) => node.role === 'alertdialog');
-  if (alerts.length) return [alerts[alerts.length - 1]];
-  const modals = nodes.filter((node) => modalRoles.has(node.role));
-  return modals.length ? [modals[modals.length - 1]] : nodes;
+  const alert = nodes.filter((node) => node.role === 'alertdialog').pop();
+  const top = alert || nodes.filter((node) => modalRoles.has(node.role)).pop();
+  return top ? nodes.map((node) => (node === top ? node : { ...node, inert: true })) : nodes;
 }
 
 // --- The DOM: one small function per role.
@@ -200,6 +199,7 @@ const place = (element, bounds, origin, scale) => {
 
 // A node's key: what it is and says, so a redrawn row of the same content keeps its element (and focus).
 const keyOf = (node) => node.role + '\u0000' + node.name;
+const isModal = (element) => !element.inert && /dialog/.test(element.getAttribute('role') || '');
 
 function build(document, nodes, parent, origin, scale, tap, old) {
   const seen = new Map();
@@ -213,6 +213,7 @@ function build(document, nodes, parent, origin, scale, tap, old) {
     else element = elementFor(document, node, tap);
     element.tarnwickKey = key;
     element.tarnwickNode = node;
+    element.inert = Boolean(node.inert);
     place(element, node.bounds, origin, scale);
     parent.appendChild(element);
     if (node.role === 'row' || node.role === 'header') {
@@ -249,7 +250,7 @@ export function createAccessibleLayer({ document, canvas, dump, scale, tap }) {
   // Focus lands where a sighted user looks: into an overlay or alert that opens, back on what opened it
   // when it closes, on the new page's title when the page changed under it.
   function placeFocus(hadFocus, lostFocus) {
-    const modal = [...root.children].find((child) => /dialog/.test(child.getAttribute('role') || ''));
+    const modal = [...root.children].find(isModal);
     const key = modal ? modal.tarnwickKey : '';
     const title = () => root.querySelector('h1') || root.querySelector('[tabindex="0"]');
     if (key && key !== modalKey) {

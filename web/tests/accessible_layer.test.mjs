@@ -1,0 +1,181 @@
+// The accessible layer built in Chromium from the desktop app's own dumps: what a screen reader is told on
+// each screen, how activation and focus behave, and that an unchanged tree leaves the DOM alone.
+//   TARNWICK_BUILD_DIR=build-test node --test web/tests/accessible_layer.test.mjs
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { launch, phone } from './browser.mjs';
+import { dumpAfter, startServer } from './native_dumps.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const buildDir = process.env.TARNWICK_BUILD_DIR || join(here, '..', '..', 'build-test');
+const layerSource = readFileSync(join(here, '..', 'accessible_layer.mjs'), 'utf8');
+const scale = phone.width / 320;
+
+const screens = {
+  state: { lines: ['settle'] },
+  game: { lines: ['settle', 'tap 160 140', 'settle'] },
+  payouts: { lines: ['settle', 'tap 160 140', 'settle', 'tap 160 180', 'settle'] },
+  menu: { lines: ['settle', 'tap 287 45', 'settle'] },
+  chooser: { edition: 'all', lines: ['settle'] },
+  // No server answers: the first start cannot fetch the catalogue.
+  alert: { server: 'http://127.0.0.1:9', lines: ['settle'] },
+};
+
+let browser, page, server;
+const dumps = {};
+
+// A page with a canvas of the phone's width and the layer over it, fed from window.fixture.
+async function openLayer(dump) {
+  await page.setContent(`<!doctype html><html lang="en"><title>Tarnwick</title>
+    <body style="margin:0"><canvas id="canvas" style="width:${phone.width}px;height:${phone.height}px"></canvas></body>`);
+  await page.evaluate((state) => {
+    window.fixture = state;
+    window.taps = [];
+  }, dump);
+  await page.addScriptTag({
+    type: 'module',
+    content: `${layerSource}
+      window.layer = createAccessibleLayer({ document, canvas: document.getElementById('canvas'),
+        dump: () => window.fixture, scale: () => ${scale}, tap: (x, y) => window.taps.push([x, y]) });
+      window.layer.update();`,
+  });
+  await page.waitForFunction(() => window.layer);
+}
+
+const show = (state) => page.evaluate((next) => {
+  window.fixture = next;
+  return window.layer.update();
+}, state);
+
+function flatten(node, out = []) {
+  if (!node) return out;
+  out.push(node);
+  for (const child of node.children || []) flatten(child, out);
+  return out;
+}
+
+// Chromium's accessibility tree as a reader walks it (the pruned snapshot drops tables and dialogs).
+async function spoken() {
+  return flatten(await page.accessibility.snapshot({ interestingOnly: false }))
+    .filter(({ role }) => !['none', 'generic', 'InlineTextBox'].includes(role))
+    .map(({ role, name }) => ({ role, name }));
+}
+
+const focusedName = () => page.evaluate(() => document.activeElement.getAttribute('aria-label') || document.activeElement.textContent);
+
+before(async () => {
+  server = await startServer(buildDir);
+  for (const [name, screen] of Object.entries(screens))
+    dumps[name] = dumpAfter(buildDir, { server: screen.server || server.url, edition: screen.edition, lines: screen.lines });
+  browser = await launch();
+  page = await browser.newPage();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.stop();
+});
+
+describe('what a screen reader is told', () => {
+  const has = (role, name) => (nodes) => nodes.some((node) => node.role === role &&
+    (name instanceof RegExp ? name.test(node.name) : node.name === name));
+  const cases = [
+    ['state', [has('button', 'Refresh'), has('button', 'Menu'), has('heading', 'New York'),
+      has('button', /^Powerball, Saturday, December 19, 2026, .*02 40 41 47 66 26, Power Play: 5x, .*Next Jackpot: \$87 Million$/),
+      has('StaticText', /^Last Updated /)]],
+    ['game', [has('button', 'Back'), has('button', 'Refresh'), has('button', 'Menu'), has('heading', 'Powerball'),
+      has('button', 'Saturday, December 19, 2026, 02 40 41 47 66 26, Power Play: 5x, Jackpot: $87 Million, Click For Payouts')]],
+    ['payouts', [has('dialog', 'Payouts: 2026-12-19'), has('button', 'Close'), has('table', 'Payouts: 2026-12-19'),
+      has('columnheader', 'Match'), has('columnheader', 'Prize'), has('columnheader', 'Winners'),
+      has('cell', '5 + Powerball'), has('cell', '$78 Million')]],
+    ['menu', [has('button', 'New York Overview'), has('button', 'Cash4Life'), has('button', 'Rate This App')]],
+    ['chooser', [has('heading', 'Select A State'), has('button', 'Arizona'), has('button', 'California')]],
+    ['alert', [has('alertdialog', 'Tarnwick'), has('StaticText', 'Feed temporarily unavaialble.'), has('button', 'OK')]],
+  ];
+  for (const [screen, expectations] of cases) {
+    it(`reads the ${screen} screen`, async () => {
+      await openLayer(dumps[screen]);
+      const nodes = await spoken();
+      for (const expectation of expectations)
+        assert.ok(expectation(nodes), `${screen}: ${expectation} not in ${JSON.stringify(nodes)}`);
+    });
+  }
+
+  it('hides what lies beneath an overlay or an alert', async () => {
+    for (const screen of ['payouts', 'alert']) {
+      await openLayer(dumps[screen]);
+      const names = (await spoken()).map((node) => node.name);
+      for (const beneath of ['Back', 'Menu', 'Refresh'])
+        assert.ok(!names.includes(beneath), `${screen}: ${beneath} still exposed`);
+    }
+  });
+
+  it('says a menu caption once, through its entry', async () => {
+    await openLayer(dumps.menu);
+    const rate = (await spoken()).filter((node) => node.name === 'Rate This App' && node.role !== 'StaticText');
+    assert.deepEqual(rate, [{ role: 'button', name: 'Rate This App' }]);
+  });
+
+  it('places each element over what it stands for', async () => {
+    await openLayer(dumps.state);
+    const box = await page.evaluate(() => {
+      const rect = [...document.querySelectorAll('[role=button]')].find((e) => e.getAttribute('aria-label') === 'Menu')
+        .getBoundingClientRect();
+      return [rect.left, rect.top, rect.right, rect.bottom];
+    });
+    // The menu button of the dump: 269..305 across, 29..61 down.
+    assert.deepEqual(box.map((v) => Math.round(v)), [269, 29, 305, 61].map((v) => Math.round(v * scale)));
+  });
+});
+
+describe('using it', () => {
+  it('Enter and Space on a focused element tap its middle', async () => {
+    await openLayer(dumps.state);
+    await page.focus('[aria-label^="Powerball, Saturday"]');
+    await page.keyboard.press('Enter');
+    await page.focus('[aria-label="Menu"]');
+    await page.keyboard.press('Space');
+    assert.deepEqual(await page.evaluate(() => window.taps), [[160, 203.5], [287, 45]]);
+  });
+
+  it('Tab goes through the bar, then the rows, in reading order', async () => {
+    await openLayer(dumps.game);
+    const order = [];
+    for (let i = 0; i < 5; ++i) {
+      await page.keyboard.press('Tab');
+      order.push(await focusedName());
+    }
+    assert.deepEqual(order.slice(0, 4), ['Back', 'Refresh', 'Menu', order[3]]);
+    assert.match(order[3], /^Saturday, December 19, 2026/);
+  });
+
+  it('moves focus into an overlay that opens and back to its row when it closes', async () => {
+    await openLayer(dumps.game);
+    await page.focus('[aria-label^="Saturday, December 19"]');
+    await show(dumps.payouts);
+    assert.equal(await focusedName(), 'Close');
+    await show(dumps.game);
+    assert.match(await focusedName(), /^Saturday, December 19, 2026/);
+  });
+
+  it('puts focus on the new page title when the page changes under it', async () => {
+    await openLayer(dumps.state);
+    await page.focus('[aria-label^="Powerball, Saturday"]');
+    await show(dumps.game);
+    assert.equal(await focusedName(), 'Powerball');
+  });
+
+  it('leaves the DOM alone while the tree does not change', async () => {
+    await openLayer(dumps.state);
+    const changes = await page.evaluate(async (state) => {
+      const observer = new MutationObserver(() => {});
+      observer.observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });
+      const updated = [window.layer.update(), (window.fixture = JSON.parse(JSON.stringify(state)), window.layer.update())];
+      return { updated, mutations: observer.takeRecords().length };
+    }, dumps.state);
+    assert.deepEqual(changes, { updated: [false, false], mutations: 0 });
+  });
+});
