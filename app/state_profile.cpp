@@ -20,7 +20,7 @@ StateProfile read_state_profile(nlohmann::json const& rows) {
     for (auto const& [key, row] : rows.items()) {
         if (!row.is_object())
             continue;
-        auto text = [&row](char const* name) { return ::data::text_member(row, name).value_or(""); };
+        auto text = [&row = row](char const* name) { return ::data::text_member(row, name).value_or(""); };
         profile[key] = {text("iosID"),      text("firstColor"), text("secondColor"), text("bannerAndroid"),
                         text("intAndroid"), text("bannerIOS"),  text("intIOS")};
     }

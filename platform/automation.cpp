@@ -1,5 +1,6 @@
 #include "platform/automation.h"
 
+#include "platform/decimal.h"
 #include "platform/engine.h"
 #include "platform/group.h"
 #include "platform/http_client.h"
@@ -49,9 +50,10 @@ std::vector<std::string> words(std::string const& text) {
 }
 
 bool number(std::string const& text, double& value) {
-    auto const* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end && std::isfinite(value);
+    auto parsed = parse_decimal(text);
+    if (parsed)
+        value = *parsed;
+    return parsed.has_value();
 }
 
 bool numbers(std::vector<std::string> const& args, size_t count, std::vector<double>& values) {

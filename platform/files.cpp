@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include "platform/storage_sync.h"
 #include "platform/temporary_file.h"
 
 #include <algorithm>
@@ -101,7 +102,10 @@ bool Files::remove(std::string_view name, Directory directory) const {
     if (directory == Directory::resource)
         return false;
     auto path = path_for(name, directory);
-    return path && ::unlink(path->c_str()) == 0;
+    if (!path || ::unlink(path->c_str()) != 0)
+        return false;
+    storage_changed();
+    return true;
 }
 
 std::optional<std::time_t> Files::modification_time(std::string_view name, Directory directory) const {

@@ -3,67 +3,14 @@
 #include "platform/text.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdlib>
-#include <fontconfig/fontconfig.h>
 #include <system_error>
 
 namespace platform {
 
 namespace {
 
-constexpr char family_prefix[] = "family:";
-constexpr char fallback_family[] = "DejaVu Sans";
-
-std::string folded(std::string const& name) {
-    std::string result;
-    for (unsigned char c : name)
-        if (!std::isspace(c) && c != '-' && c != '_')
-            result += static_cast<char>(std::tolower(c));
-    return result;
-}
-
-// Matches a fontconfig name ("Liberation Sans:bold"). With require_family the match must carry the
-// requested family, since fontconfig always answers with some face.
-FontFile match_fontconfig(std::string const& pattern_text, bool require_family) {
-    // Released at exit so that leak checkers see fontconfig's configuration freed.
-    static bool const initialised = [] {
-        if (!FcInit())
-            return false;
-        std::atexit(FcFini);
-        return true;
-    }();
-    if (!initialised)
-        return {};
-    FcPattern* pattern = FcNameParse(reinterpret_cast<FcChar8 const*>(pattern_text.c_str()));
-    if (!pattern)
-        return {};
-    FcChar8* wanted = nullptr;
-    std::string wanted_family;
-    if (FcPatternGetString(pattern, FC_FAMILY, 0, &wanted) == FcResultMatch)
-        wanted_family = folded(reinterpret_cast<char const*>(wanted));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match)
-        return {};
-    FontFile found;
-    bool family_ok = !require_family;
-    FcChar8* family = nullptr;
-    for (int i = 0; !family_ok && FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch; ++i)
-        family_ok = folded(reinterpret_cast<char const*>(family)) == wanted_family;
-    FcChar8* file = nullptr;
-    int index = 0;
-    if (family_ok && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-        found.path = reinterpret_cast<char const*>(file);
-        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch)
-            found.index = index;
-    }
-    FcPatternDestroy(match);
-    return found;
-}
+constexpr char fallback_file[] = "fonts/LiberationSans-Regular.ttf";
+constexpr char fallback_bold_file[] = "fonts/LiberationSans-Bold.ttf";
 
 } // namespace
 
@@ -91,17 +38,11 @@ FontFile FontLibrary::package_file(std::string const& relative) const {
     return {path, 0};
 }
 
-FontFile FontLibrary::from_setting(std::string const& setting) {
-    if (setting.rfind(family_prefix, 0) == 0)
-        return match_fontconfig(setting.substr(sizeof family_prefix - 1), true);
-    return package_file(setting);
-}
-
 FontFile FontLibrary::lookup(std::string const& name) {
     if (m_font_map.is_object()) {
         auto it = m_font_map.find(name);
         if (it != m_font_map.end() && it->is_string()) {
-            FontFile mapped = from_setting(it->get<std::string>());
+            FontFile mapped = package_file(it->get<std::string>());
             if (!mapped.path.empty())
                 return mapped;
             if (m_log)
@@ -111,23 +52,25 @@ FontFile FontLibrary::lookup(std::string const& name) {
     }
     if (FontFile file = package_file(name); !file.path.empty())
         return file;
-    bool bold = name == native_system_font_bold;
-    if (bold || name == native_system_font) {
-        if (FontFile sans = match_fontconfig(bold ? "sans-serif:bold" : "sans-serif", false);
-            !sans.path.empty())
-            return sans;
-    } else if (FontFile family = match_fontconfig(name, true); !family.path.empty()) {
-        return family;
-    }
-    FontFile sans = fallback(bold);
-    if (m_log)
+    FontFile sans = fallback(name == native_system_font_bold);
+    // The system fonts are the fallback itself: only other names are worth a line.
+    bool system_font = name == native_system_font || name == native_system_font_bold;
+    if (m_log && (!system_font || sans.path.empty()))
         m_log("fonts: \"" + name + "\" not found, using " +
               (sans.path.empty() ? "nothing" : sans.path.string()));
     return sans;
 }
 
+// The package's own sans, as the map names it for the system font, else the file every package ships: no
+// font of the machine is used, so the browser and the desktop draw the same faces.
 FontFile FontLibrary::fallback(bool bold) const {
-    return match_fontconfig(std::string(fallback_family) + (bold ? ":bold" : ""), false);
+    if (m_font_map.is_object()) {
+        auto it = m_font_map.find(bold ? native_system_font_bold : native_system_font);
+        if (it != m_font_map.end() && it->is_string())
+            if (FontFile mapped = package_file(it->get<std::string>()); !mapped.path.empty())
+                return mapped;
+    }
+    return package_file(bold ? fallback_bold_file : fallback_file);
 }
 
 FontFile const& FontLibrary::resolve(std::string const& name) {

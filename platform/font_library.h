@@ -38,7 +38,6 @@ public:
 
 private:
     FontFile lookup(std::string const& name);
-    FontFile from_setting(std::string const& setting);
     FontFile package_file(std::string const& relative) const;
     FontFile fallback(bool bold) const;
 

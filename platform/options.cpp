@@ -1,5 +1,7 @@
 #include "platform/options.h"
 
+#include "platform/decimal.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -10,12 +12,7 @@ namespace platform {
 namespace {
 
 std::optional<double> parse_number(std::string const& text) {
-    double value = 0;
-    auto const* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || text.empty() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return parse_decimal(text);
 }
 
 template <typename Integer> std::optional<Integer> parse_integer(std::string const& text) {

@@ -22,12 +22,11 @@ struct RendererSetup {
     SDL_Window* window = nullptr; // null: draw into an offscreen surface
     std::filesystem::path package_dir;
     // Font names used by the code ("fonts/BebasNeueRegular.ttf", "HelveticaNeue", "native.systemFont") -> a
-    // face, as the "fonts" object of the build settings gives it. A value is either a file path relative to
-    // the package ("fonts/BebasNeue-Regular.otf"), or "family:" followed by a fontconfig name
-    // ("family:Liberation Sans:bold", "family:Bebas Neue:style=Regular"), which must name an installed
-    // family. A name finds its face in this order: the map; a package file of exactly that name; for the
-    // native fonts a sans (bold for native.systemFontBold); an installed family of that name; else DejaVu
-    // Sans, logged once per name.
+    // font file relative to the package ("fonts/BebasNeue-Regular.otf"), as the "fonts" object of the build
+    // settings gives it. A name finds its face in this order: the map; a package file of exactly that name;
+    // else the system font's face (native.systemFontBold's for that name), which is the map's, or else the
+    // package's fonts/LiberationSans-Regular.ttf (-Bold.ttf), logged once per name other than the system
+    // fonts. No font of the machine is used.
     nlohmann::json font_map = nlohmann::json::object();
     std::function<void(std::string const&)> log;
 };

@@ -1,5 +1,7 @@
 #include "platform/temporary_file.h"
 
+#include "platform/storage_sync.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -57,6 +59,7 @@ bool TemporaryFile::commit(std::filesystem::path const& target) {
     m_fd = -1;
     if (closed && std::rename(m_path.c_str(), target.c_str()) == 0) {
         m_path.clear();
+        storage_changed();
         return true;
     }
     discard();

@@ -1,6 +1,7 @@
 #include "ui/page_helpers.h"
 
 #include "app/print.h"
+#include "platform/decimal.h"
 #include "platform/engine.h"
 
 #include <cctype>
@@ -191,11 +192,7 @@ std::optional<double> tonumber(std::string_view text) {
         text.remove_suffix(1);
     if (text.size() > 1 && text.front() == '+' && text[1] != '-')
         text.remove_prefix(1);
-    double value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return platform::parse_decimal(text);
 }
 
 } // namespace ui

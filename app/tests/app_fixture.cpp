@@ -49,6 +49,7 @@ platform::Engine& AppFixture::start_engine(std::filesystem::path const& package,
                                            std::string const& platform_name, std::string const& server) {
     for (auto const& dir : {documents(), caches(), pictures()})
         std::filesystem::create_directories(dir);
+    testing_support::add_package_fonts(package);
     platform::EngineOptions options;
     options.package_dir = package;
     options.documents_dir = documents();

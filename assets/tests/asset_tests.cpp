@@ -130,6 +130,9 @@ TEST(PackagedFonts, EveryFontNamedInTheCodeIsMappedToAShippedFont) {
     for (auto const* name : {"fonts/BebasNeueRegular.ttf", "fonts/PragatiNarrow-Bold.ttf", "fonts/CARD.tff"})
         names.emplace_back(name);
     for (auto const& name : names) {
+        // A shipped file may also be named by its own path.
+        if (!map.contains(name) && font_file(packages_root / packages[0] / name))
+            continue;
         ASSERT_TRUE(map.contains(name)) << name << " is missing from assets/fonts.json";
         auto const shipped = map[name].get<std::string>();
         ASSERT_TRUE(shipped.starts_with("fonts/")) << name << " maps to " << shipped;
@@ -139,13 +142,18 @@ TEST(PackagedFonts, EveryFontNamedInTheCodeIsMappedToAShippedFont) {
     }
 }
 
-TEST(PackagedFonts, SystemFontNamesMapToFamilies) {
+// The system fonts too: the app uses no font of the machine, and the browser has none to give.
+TEST(PackagedFonts, SystemFontNamesMapToShippedFilesAsDoesEveryName) {
     auto const map = font_map();
-    for (auto const* name : {"HelveticaNeue", "native.systemFont", "native.systemFontBold"}) {
-        ASSERT_TRUE(map.contains(name)) << name;
-        ASSERT_TRUE(map[name].is_string()) << name;
-        EXPECT_TRUE(map[name].get<std::string>().starts_with("family:")) << name;
+    for (auto const* name : {"HelveticaNeue", "native.systemFont", "native.systemFontBold"})
+        EXPECT_TRUE(map.contains(name)) << name;
+    for (auto const& [name, value] : map.items()) {
+        ASSERT_TRUE(value.is_string()) << name;
+        for (auto const& package : packages)
+            EXPECT_TRUE(font_file(packages_root / package / value.get<std::string>()))
+                << name << ": " << package << "/" << value.get<std::string>();
     }
+    EXPECT_NE(map["native.systemFont"], map["native.systemFontBold"]);
 }
 
 TEST(PackagedFonts, ShipWithTheirLicences) {

@@ -48,6 +48,8 @@ void expect_pixel(Pixel actual, Pixel expected, int tolerance = 3) {
 
 class RendererTest : public ::testing::Test {
 protected:
+    void SetUp() override { testing_support::add_package_fonts(m_package.path()); }
+
     std::unique_ptr<Renderer> make(float scale = 2, nlohmann::json font_map = nlohmann::json::object()) {
         RendererSetup setup;
         setup.content_width = 40;
@@ -261,13 +263,13 @@ TEST_F(RendererTest, TextsWithoutARendererMeasureNothing) {
     EXPECT_EQ(text.height(), 0);
 }
 
-TEST_F(RendererTest, FontsResolveThroughTheMapThePackageAndTheSystem) {
-    std::filesystem::create_directories(m_package.path() / "fonts");
-    std::filesystem::copy_file("/usr/share/fonts/opentype/bebas-neue/BebasNeue-Regular.otf",
-                               m_package.path() / "fonts/BebasNeue-Regular.otf");
+TEST_F(RendererTest, FontsResolveThroughTheMapAndThePackageAloneWithThePackagesSansAsFallback) {
+    std::filesystem::copy_file(m_package.path() / "fonts/BebasNeue-Regular.otf",
+                               m_package.path() / "Card.otf");
     auto renderer = make(2, {{"fonts/BebasNeueRegular.ttf", "fonts/BebasNeue-Regular.otf"},
-                             {"HelveticaNeue", "family:Liberation Sans"},
-                             {"fonts/CARD.tff", "fonts/missing.ttf"}});
+                             {"HelveticaNeue", "fonts/LiberationSans-Regular.ttf"},
+                             {"fonts/CARD.tff", "fonts/missing.ttf"},
+                             {"Installed", "family:Bebas Neue"}});
     auto width_in = [](std::string const& font) {
         return Text({.text = "Next Draw Date", .font = font, .font_size = 20}).width();
     };
@@ -277,23 +279,32 @@ TEST_F(RendererTest, FontsResolveThroughTheMapThePackageAndTheSystem) {
     EXPECT_NE(m_log[0].find("NoSuchFamily"), std::string::npos);
     width_in("NoSuchFamily");
     EXPECT_EQ(m_log.size(), 1u) << "a missing font is reported once";
+    EXPECT_FLOAT_EQ(width_in(native_system_font), fallback) << "the fallback is the system font's face";
+    EXPECT_EQ(m_log.size(), 1u) << "the system font without a map entry is no fault";
 
     float bebas = width_in("fonts/BebasNeueRegular.ttf");
     EXPECT_GT(bebas, 0);
     EXPECT_LT(bebas, 0.8f * fallback) << "Bebas Neue is a condensed face";
-    EXPECT_FLOAT_EQ(width_in("fonts/BebasNeue-Regular.otf"), bebas) << "a package file by its own name";
-    EXPECT_LT(width_in("Bebas Neue"), 0.8f * fallback) << "an installed family by its name";
+    EXPECT_FLOAT_EQ(width_in("Card.otf"), bebas) << "a package file by its own name";
+    m_log.clear();
+    EXPECT_FLOAT_EQ(width_in("Bebas Neue"), fallback) << "no font of the machine";
+    EXPECT_FLOAT_EQ(width_in("Installed"), fallback) << "no family of the machine";
+    EXPECT_EQ(m_log.size(), 3u) << "the unknown name, the unknown mapping and its fallback";
 
-    float helvetica = width_in("HelveticaNeue");
-    float liberation = width_in("Liberation Sans");
-    EXPECT_FLOAT_EQ(helvetica, liberation);
-    EXPECT_NE(helvetica, fallback);
-
+    EXPECT_FLOAT_EQ(width_in("HelveticaNeue"), fallback);
     m_log.clear();
     EXPECT_FLOAT_EQ(width_in("fonts/CARD.tff"), fallback);
     EXPECT_EQ(m_log.size(), 2u) << "the broken mapping and the fallback are each reported";
 
     EXPECT_GT(width_in(native_system_font_bold), width_in(native_system_font));
+}
+
+TEST_F(RendererTest, APackageWithoutItsSansDrawsNoTextAndSaysSo) {
+    std::filesystem::remove_all(m_package.path() / "fonts");
+    auto renderer = make(2);
+    EXPECT_EQ(Text({.text = "Select A State", .font_size = 20}).width(), 0);
+    ASSERT_EQ(m_log.size(), 1u);
+    EXPECT_NE(m_log[0].find("using nothing"), std::string::npos) << m_log[0];
 }
 
 TEST_F(RendererTest, DrawsTextInItsColourAndEmbossed) {

@@ -14,6 +14,7 @@ HeadlessEngine::HeadlessEngine(std::function<void(platform::EngineOptions&)> con
     std::filesystem::create_directories(options.package_dir);
     if (adjust)
         adjust(options);
+    add_package_fonts(options.package_dir);
     m_engine = std::make_unique<platform::Engine>(std::move(options));
 }
 

@@ -46,6 +46,21 @@ std::vector<std::string> names_in(std::filesystem::path const& folder) {
     return names;
 }
 
+void add_package_fonts(std::filesystem::path const& package_dir) {
+    std::error_code error;
+    auto fonts = package_dir / "fonts";
+    if (std::filesystem::exists(fonts, error))
+        return;
+    std::filesystem::create_directories(fonts, error);
+    for (auto const& entry :
+         std::filesystem::directory_iterator(build_dir() / "packages" / "state" / "fonts", error)) {
+        auto extension = entry.path().extension();
+        if (extension == ".ttf" || extension == ".otf")
+            std::filesystem::copy_file(entry.path(), fonts / entry.path().filename(),
+                                       std::filesystem::copy_options::skip_existing, error);
+    }
+}
+
 std::optional<platform::Bounds> find_text(nlohmann::json const& stage, std::string const& text) {
     std::optional<platform::Bounds> found;
     auto look = [&](auto const& self, nlohmann::json const& node) -> void {

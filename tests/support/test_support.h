@@ -26,6 +26,10 @@ void set_file_time(std::filesystem::path const& path, std::time_t when);
 // Paths below the folder, relative to it, sorted.
 std::vector<std::string> names_in(std::filesystem::path const& folder);
 
+// Copies the fonts of the build's package into the package folder's fonts/, as every real package has them;
+// a package that has a fonts/ folder keeps it.
+void add_package_fonts(std::filesystem::path const& package_dir);
+
 // Bounds of the topmost shown text of a dumped display tree whose whole text is this.
 std::optional<platform::Bounds> find_text(nlohmann::json const& stage, std::string const& text);
 

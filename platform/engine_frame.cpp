@@ -1,0 +1,36 @@
+#include "platform/engine.h"
+
+#include "platform/engine_impl.h"
+
+#include <algorithm>
+
+namespace platform {
+
+void Engine::run_frame() {
+    auto& impl = *m_impl;
+    if (impl.frame_log.active())
+        impl.frame_log.begin();
+    impl.poll_window_events(*this);
+    impl.clock.advance_ms(frame_ms);
+    double now = impl.clock.monotonic_ms();
+    impl.timers.step(now);
+    impl.transitions.step(now);
+    impl.http.poll();
+    impl.dialogs->step(now);
+    impl.ads->step(now);
+    impl.timers.run_frame_listeners();
+    impl.status_bar->update(impl.clock.now_seconds());
+    if (impl.window.handle()) {
+        impl.draw();
+        impl.renderer->end_frame();
+    }
+    if (impl.frame_log.active()) {
+        auto const& transfers = impl.http.transfers();
+        int pending = int(std::count_if(transfers.begin(), transfers.end(), [](auto const& record) {
+            return record.status == TransferRecord::Status::pending;
+        }));
+        impl.frame_log.end(impl.window.handle() != nullptr, pending);
+    }
+}
+
+} // namespace platform

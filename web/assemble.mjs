@@ -1,0 +1,66 @@
+// Writes one edition's site: index.html from web/index.html, the page's script, the app's script and
+// WebAssembly, and the package, the files that never change under their name carrying a hash of their
+// content (a host may keep them for a year), a .gz beside each file that compresses (nginx's gzip_static).
+//   node web/assemble.mjs --app DIR --package DIR --edition NAME --out DIR
+import { createHash } from 'node:crypto';
+import { mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { dirname, join, relative } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const options = {};
+for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+for (const name of ['app', 'package', 'edition', 'out'])
+  if (!options[name]) throw new Error('missing --' + name);
+
+const hash = (bytes) => createHash('sha256').update(bytes).digest('hex').slice(0, 12);
+const compressible = /\.(html|js|wasm|json|rss|ttf|otf|md|copyright|txt)$/;
+
+function walk(dir) {
+  return readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
+    const path = join(dir, entry.name);
+    return entry.isDirectory() ? walk(path) : [path];
+  });
+}
+
+function write(path, bytes) {
+  mkdirSync(dirname(path), { recursive: true });
+  writeFileSync(path, bytes);
+  if (compressible.test(path)) {
+    const packed = gzipSync(bytes, { level: 9 });
+    if (packed.length < bytes.length) writeFileSync(path + '.gz', packed);
+  }
+}
+
+const out = options.out;
+rmSync(out, { recursive: true, force: true });
+mkdirSync(out, { recursive: true });
+
+const packageFiles = walk(options.package).map((path) => relative(options.package, path)).sort();
+const packageHash = createHash('sha256');
+for (const file of packageFiles) packageHash.update(file + '\0').update(readFileSync(join(options.package, file)));
+const packageDir = 'package.' + packageHash.digest('hex').slice(0, 12) + '/';
+for (const file of packageFiles) write(join(out, packageDir, file), readFileSync(join(options.package, file)));
+
+const hashed = (source, name, ext) => {
+  const bytes = readFileSync(source);
+  const file = `${name}.${hash(bytes)}.${ext}`;
+  write(join(out, file), bytes);
+  return file;
+};
+const appJs = hashed(join(options.app, 'tarnwick.js'), 'tarnwick', 'js');
+const wasm = hashed(join(options.app, 'tarnwick.wasm'), 'tarnwick', 'wasm');
+const pageJs = hashed(join(here, 'page.js'), 'page', 'js');
+
+const config = { edition: options.edition, wasm, package: packageDir, files: packageFiles };
+// "<" cannot end the script element from inside the JSON.
+const configText = JSON.stringify(config).replace(/</g, '\\u003c');
+const page = readFileSync(join(here, 'index.html'), 'utf8')
+  .replace('{{CONFIG}}', () => configText)
+  .replace('{{APP_JS}}', appJs)
+  .replace('{{PAGE_JS}}', pageJs);
+write(join(out, 'index.html'), Buffer.from(page));
+
+const total = walk(out).filter((path) => !path.endsWith('.gz')).reduce((sum, path) => sum + statSync(path).size, 0);
+console.log(`${out}: ${packageFiles.length} package files, ${total} bytes before compression`);

@@ -1,0 +1,241 @@
+// The page of the browser editions: fits the app to the phone's screen, loads the package and the saved
+// folders, starts the app, and hands the browser's Back to the app's back key. window.tarnwick is what
+// tests and later layers of the page read: ready, dump(), scale.
+'use strict';
+
+(function () {
+  const config = JSON.parse(document.getElementById('tarnwick-config').textContent);
+  const canvas = document.getElementById('canvas');
+  const contentWidth = 320;
+  const packageDir = '/package';
+  const dataDir = '/' + config.edition;
+
+  const tarnwick = {
+    ready: false,
+    // CSS pixels per content unit; taps land at content * scale.
+    scale: 1,
+    edition: config.edition,
+    // False when the browser keeps no IndexedDB for the page (private mode): settings then last a visit.
+    storage: true,
+    dump: () => null,
+  };
+  window.tarnwick = tarnwick;
+
+  // --- Screen: the content width fills the viewport's width, at the device's pixel density.
+
+  function screen() {
+    const width = window.innerWidth || document.documentElement.clientWidth || contentWidth;
+    const height = window.innerHeight || document.documentElement.clientHeight || 568;
+    const cssScale = width / contentWidth;
+    const ratio = window.devicePixelRatio || 1;
+    return { cssScale, ratio, contentHeight: Math.max(1, Math.floor(height / cssScale)) };
+  }
+
+  const start = screen();
+  tarnwick.scale = start.cssScale;
+
+  // A rotation or a resize keeps the app's layout and fits the canvas to the new width.
+  function fit() {
+    const now = screen();
+    tarnwick.scale = now.cssScale;
+    canvas.style.width = contentWidth * now.cssScale + 'px';
+    canvas.style.height = start.contentHeight * now.cssScale + 'px';
+  }
+  window.addEventListener('resize', fit);
+  window.addEventListener('orientationchange', fit);
+
+  // --- Package: every file the app reads, but of each image only the variant this density draws.
+
+  function imageVariant(files, scale) {
+    const byBase = new Map();
+    for (const file of files) {
+      const match = /^(images\/.*?)(@[23]x)?(\.png)$/.exec(file);
+      if (!match) continue;
+      const base = match[1] + match[3];
+      if (!byBase.has(base)) byBase.set(base, new Set());
+      byBase.get(base).add(match[2] || '');
+    }
+    const wanted = scale >= 2.5 ? ['@3x', '@2x', ''] : scale >= 1.5 ? ['@2x', ''] : [''];
+    const keep = new Set();
+    for (const [base, variants] of byBase) {
+      const suffix = wanted.find((candidate) => variants.has(candidate));
+      keep.add(suffix === undefined ? base : base.replace(/\.png$/, suffix + '.png'));
+    }
+    return (file) => !/^images\/.*\.png$/.test(file) || keep.has(file);
+  }
+
+  const deviceScale = start.cssScale * start.ratio;
+  const drawn = imageVariant(config.files, deviceScale);
+  // The licences and notes are shipped for people, not read by the app.
+  const wantedFiles = config.files.filter((file) => drawn(file) && !/\.(md|copyright)$/.test(file));
+  const packageFiles = Promise.all(wantedFiles.map(async (file) => {
+    const answer = await fetch(config.package + file);
+    if (!answer.ok) throw new Error(file + ': HTTP ' + answer.status);
+    return [file, new Uint8Array(await answer.arrayBuffer())];
+  }));
+
+  // --- Saved folders: documents and caches in IndexedDB, copied in before the app starts.
+
+  let module = null;
+  let syncing = false;
+  let syncAgain = false;
+  let syncScheduled = false;
+
+  // Every replace of a file asks for a sync; those of one moment share it, and one that comes while a sync
+  // runs gets the next. IDBFS writes a sync in one transaction, so a reload finds each file old or new.
+  function storageChanged() {
+    if (!tarnwick.storage) return;
+    if (syncing) {
+      syncAgain = true;
+      return;
+    }
+    if (syncScheduled) return;
+    syncScheduled = true;
+    setTimeout(runSync, 0);
+  }
+
+  function runSync() {
+    syncScheduled = false;
+    syncing = true;
+    module.FS.syncfs(false, (error) => {
+      syncing = false;
+      if (error) console.warn('tarnwick: saving to IndexedDB failed', error);
+      if (syncAgain) {
+        syncAgain = false;
+        storageChanged();
+      }
+    });
+  }
+
+  function mountData(Module) {
+    const FS = Module.FS;
+    FS.mkdir(dataDir);
+    FS.mount(Module.IDBFS, {}, dataDir);
+    Module.addRunDependency('saved-folders');
+    const done = (error) => {
+      if (error) {
+        tarnwick.storage = false;
+        console.info('tarnwick: no IndexedDB here; settings last this visit');
+      }
+      Module.removeRunDependency('saved-folders');
+    };
+    try {
+      if (!window.indexedDB) return done(new Error('no indexedDB'));
+      FS.syncfs(true, done);
+    } catch (error) {
+      done(error);
+    }
+  }
+
+  // --- History: each page of the app is an entry; Back is the app's back key.
+
+  const pages = []; // the key of each of our entries, the loaded page's first
+  let ignoredPops = 0;
+  let backPending = false;
+  let backTimer = 0;
+
+  function pageChanged(key) {
+    if (pages.length === 0) {
+      pages.push(key);
+      history.replaceState({ tarnwick: 0 }, '');
+      return;
+    }
+    if (backPending) {
+      backPending = false;
+      clearTimeout(backTimer);
+      pages.pop(); // the browser has already gone back one entry
+      const found = pages.lastIndexOf(key);
+      if (found >= 0 && found < pages.length - 1) {
+        const steps = pages.length - 1 - found;
+        pages.length = found + 1;
+        ignoredPops += 1;
+        history.go(-steps);
+      } else if (found < 0) {
+        pages[pages.length - 1] = key;
+        history.replaceState({ tarnwick: pages.length - 1 }, '');
+      }
+      return;
+    }
+    if (key === pages[pages.length - 1]) return;
+    // The app went back by its own button: the browser's history follows.
+    if (pages.length >= 2 && key === pages[pages.length - 2]) {
+      pages.pop();
+      ignoredPops += 1;
+      history.back();
+      return;
+    }
+    pages.push(key);
+    history.pushState({ tarnwick: pages.length - 1 }, '');
+  }
+
+  window.addEventListener('popstate', () => {
+    if (ignoredPops > 0) {
+      ignoredPops -= 1;
+      return;
+    }
+    if (!module) return;
+    backPending = true;
+    module._tarnwick_back();
+    // A Back the app does not turn into another page leaves the site, as on a phone's first page.
+    clearTimeout(backTimer);
+    backTimer = setTimeout(() => {
+      if (!backPending) return;
+      backPending = false;
+      const steps = pages.length - 1;
+      pages.length = 0;
+      if (steps > 0) history.go(-steps);
+      else history.back();
+    }, 600);
+  });
+
+  // --- Start.
+
+  function notice(text) {
+    const element = document.getElementById('notice');
+    element.textContent = text;
+    element.hidden = false;
+  }
+
+  const args = [
+    '--package', packageDir,
+    '--data', dataDir,
+    '--size', contentWidth + 'x' + start.contentHeight,
+    '--scale', String(deviceScale),
+    // The data server is the page's own origin.
+    '--server', window.location.origin,
+  ];
+
+  packageFiles.then((files) => createTarnwick({
+    canvas,
+    noInitialRun: true,
+    locateFile: (name) => (name.endsWith('.wasm') ? config.wasm : name),
+    preRun: [(Module) => {
+      const FS = Module.FS;
+      FS.mkdir(packageDir);
+      for (const [file, bytes] of files) {
+        const parts = file.split('/');
+        let dir = packageDir;
+        for (const part of parts.slice(0, -1)) {
+          dir += '/' + part;
+          if (!FS.analyzePath(dir).exists) FS.mkdir(dir);
+        }
+        FS.writeFile(packageDir + '/' + file, bytes);
+      }
+      mountData(Module);
+    }],
+    onFirstFrame: () => {
+      tarnwick.ready = true;
+      document.dispatchEvent(new Event('tarnwick-ready'));
+    },
+    onStorageChanged: storageChanged,
+    onPageChanged: pageChanged,
+  })).then((Module) => {
+    module = Module;
+    tarnwick.dump = () => JSON.parse(Module.UTF8ToString(Module._tarnwick_dump()));
+    fit();
+    Module.callMain(args);
+  }).catch((error) => {
+    console.error('tarnwick: the app could not start', error);
+    notice('Tarnwick could not start. Please reload the page.');
+  });
+})();

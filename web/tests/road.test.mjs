@@ -1,0 +1,57 @@
+// The whole road of the all-states edition in Chromium on a phone's screen, with the data nginx serves.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { launch, open } from './browser.mjs';
+import { findImage, findText, pending, serve, shownTexts, started, tap, tapText, until } from './harness.mjs';
+
+let server;
+let browser;
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+test('first start, a state, a game, its payouts, Back and another game from the menu', async (t) => {
+  const page = await open(browser);
+  t.after(() => t.diagnostic(page.consoleLines.join('\n')));
+  await started(page, server.url + '/all/');
+
+  await until(page, (dump) => dump.scenes.current === 'feed' && findText(dump, 'Florida'), 'the chooser');
+  await tapText(page, 'Florida');
+  const statePage = await until(
+    page,
+    (dump) => dump.scenes.current === 'statePage' && !pending(dump) && findText(dump, 'Powerball') && dump,
+    'the state page with its rows');
+  assert.ok(findText(statePage, 'Florida'), 'the bar names the state');
+  assert.deepEqual(statePage.native.alerts, []);
+
+  await tapText(page, 'Powerball');
+  await until(page, (dump) => dump.scenes.current === 'gamePage' && !pending(dump), 'the game page');
+  await tap(page, { x: 160, y: 150 });
+  const payouts = await until(page, (dump) => dump.scenes.overlay === 'payouts' && dump, 'the payouts');
+  assert.ok(findText(payouts, 'Match') && findText(payouts, 'Prize') && findText(payouts, 'Winners'));
+  await tap(page, { x: 8, y: 284 });
+  await until(page, (dump) => dump.scenes.overlay === '' && dump.scenes.current === 'gamePage', 'the payouts closed');
+
+  await page.evaluate(() => history.back());
+  const back = await until(page, (dump) => dump.scenes.current === 'statePage' && dump, 'the state page again');
+  assert.deepEqual(back.scenes.existing, ['statePage']);
+
+  await tap(page, await until(page, (dump) => findImage(dump, 'images/menu.png'), 'the menu button'));
+  const menu = await until(page, (dump) => findText(dump, 'Rate This App') && dump, 'the menu');
+  // The menu lists the state's games under its fixed entries; any but Powerball will do.
+  const fixed = new Set(['Change Location', 'Rate This App', 'Powerball']);
+  const before = new Set(shownTexts(back).map((shown) => shown.text));
+  const other = shownTexts(menu).map((shown) => shown.text).find(
+    (text) => !fixed.has(text) && !before.has(text) && !/Overview$/.test(text) && /[a-z]/.test(text));
+  assert.ok(other, 'another game in the menu');
+  await tapText(page, other);
+  const game = await until(page, (dump) => /^gamePage/.test(dump.scenes.current) && !pending(dump) && dump, 'another game');
+  assert.ok(findText(game, other), `the bar names ${other}`);
+  assert.deepEqual(game.native.alerts, []);
+  await page.screenshot({ path: process.env.TARNWICK_SCREENSHOTS ? `${process.env.TARNWICK_SCREENSHOTS}/web-game-page.png` : '/dev/null' });
+});
