@@ -1,21 +1,23 @@
-// Writes one edition's site: index.html from web/index.html, the page's script, the app's script and
+// Writes one edition's site: index.html from web/index.html, the page's scripts, the app's script and
 // WebAssembly, and the package, the files that never change under their name carrying a hash of their
-// content (a host may keep them for a year), a .gz beside each file that compresses (nginx's gzip_static).
-//   node web/assemble.mjs --app DIR --package DIR --edition NAME --out DIR
+// content (a host may keep them for a year), a .gz beside each file that compresses (nginx's gzip_static);
+// then what makes it an app a phone keeps: its manifest, icons and service worker (web/installable.mjs).
+//   node web/assemble.mjs --app DIR --package DIR --icons DIR --edition NAME --out DIR
 import { createHash } from 'node:crypto';
 import { mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { dirname, join, relative } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
+import { editionIdentity, writeManifest, writeWorker } from './installable.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const options = {};
 for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-for (const name of ['app', 'package', 'edition', 'out'])
+for (const name of ['app', 'package', 'icons', 'edition', 'out'])
   if (!options[name]) throw new Error('missing --' + name);
 
 const hash = (bytes) => createHash('sha256').update(bytes).digest('hex').slice(0, 12);
-const compressible = /\.(html|js|wasm|json|rss|ttf|otf|md|copyright|txt)$/;
+const compressible = /\.(html|m?js|wasm|json|webmanifest|rss|ttf|otf|md|copyright|txt)$/;
 
 function walk(dir) {
   return readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
@@ -43,8 +45,7 @@ for (const file of packageFiles) packageHash.update(file + '\0').update(readFile
 const packageDir = 'package.' + packageHash.digest('hex').slice(0, 12) + '/';
 for (const file of packageFiles) write(join(out, packageDir, file), readFileSync(join(options.package, file)));
 
-const hashed = (source, name, ext) => {
-  const bytes = readFileSync(source);
+const hashed = (source, name, ext, bytes = readFileSync(source)) => {
   const file = `${name}.${hash(bytes)}.${ext}`;
   write(join(out, file), bytes);
   return file;
@@ -52,6 +53,16 @@ const hashed = (source, name, ext) => {
 const appJs = hashed(join(options.app, 'tarnwick.js'), 'tarnwick', 'js');
 const wasm = hashed(join(options.app, 'tarnwick.wasm'), 'tarnwick', 'wasm');
 const pageJs = hashed(join(here, 'page.js'), 'page', 'js');
+const layerJs = hashed(join(here, 'accessible_layer.mjs'), 'accessible_layer', 'mjs');
+// The module imports the layer under its hashed name.
+const installedSource = readFileSync(join(here, 'installed_app.mjs'), 'utf8');
+if (!installedSource.includes("'./accessible_layer.mjs'")) throw new Error('installed_app.mjs no longer imports the layer');
+const installedJs = hashed(null, 'installed_app', 'mjs',
+  Buffer.from(installedSource.replace("'./accessible_layer.mjs'", () => `'./${layerJs}'`)));
+
+const settings = JSON.parse(readFileSync(join(options.package, 'build-settings.json'), 'utf8'));
+const identity = editionIdentity(settings);
+writeManifest(out, write, { ...identity, iconsDir: options.icons });
 
 const config = { edition: options.edition, wasm, package: packageDir, files: packageFiles };
 // "<" cannot end the script element from inside the JSON.
@@ -59,8 +70,13 @@ const configText = JSON.stringify(config).replace(/</g, '\\u003c');
 const page = readFileSync(join(here, 'index.html'), 'utf8')
   .replace('{{CONFIG}}', () => configText)
   .replace('{{APP_JS}}', appJs)
-  .replace('{{PAGE_JS}}', pageJs);
+  .replace('{{PAGE_JS}}', pageJs)
+  .replace('{{INSTALLED_JS}}', installedJs)
+  .replaceAll('{{THEME_COLOR}}', identity.themeColor)
+  .replaceAll('{{TITLE}}', () => identity.name.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`));
 write(join(out, 'index.html'), Buffer.from(page));
+// Last: the worker's version is the hash of every file above.
+writeWorker(out, write, options.edition);
 
 const total = walk(out).filter((path) => !path.endsWith('.gz')).reduce((sum, path) => sum + statSync(path).size, 0);
 console.log(`${out}: ${packageFiles.length} package files, ${total} bytes before compression`);

@@ -14,15 +14,24 @@ function registerWorker() {
     .catch((error) => console.info('tarnwick: no offline start here', error.message));
 }
 
-// A tap where the canvas shows content point (x, y), as the mouse gives it: the app treats it as a finger.
+// A tap where the canvas shows content point (x, y): the touches a finger makes there, the lift a frame
+// later as a finger's comes.
 function tap(x, y) {
   const rect = canvas.getBoundingClientRect();
   const clientX = rect.left + x * tarnwick.scale;
   const clientY = rect.top + y * tarnwick.scale;
-  const init = { bubbles: true, cancelable: true, clientX, clientY, button: 0, view: window };
-  canvas.dispatchEvent(new MouseEvent('mousedown', { ...init, buttons: 1 }));
-  // The app sees the lift a frame later, as a finger's.
-  requestAnimationFrame(() => canvas.dispatchEvent(new MouseEvent('mouseup', { ...init, buttons: 0 })));
+  const touch = new Touch({ identifier: 1, target: canvas, clientX, clientY, pageX: clientX + window.scrollX,
+    pageY: clientY + window.scrollY, screenX: clientX, screenY: clientY });
+  const send = (type, touches) => canvas.dispatchEvent(new TouchEvent(type, {
+    bubbles: true, cancelable: true, touches, targetTouches: touches, changedTouches: [touch] }));
+  send('touchstart', [touch]);
+  requestAnimationFrame(() => requestAnimationFrame(() => send('touchend', [])));
+}
+
+// The app's key handling cancels every key's default, Tab's too; Tab moves through the accessible layer
+// and means nothing to the app, so the app never sees it.
+function keepTab(event) {
+  if (event.key === 'Tab') event.stopPropagation();
 }
 
 function followThemeColor(state) {
@@ -34,6 +43,8 @@ function followThemeColor(state) {
 }
 
 function startLayer() {
+  window.addEventListener('keydown', keepTab, true);
+  window.addEventListener('keyup', keepTab, true);
   let latest = null;
   const layer = createAccessibleLayer({
     document,
@@ -64,6 +75,7 @@ function startLayer() {
 
 // After the first frame, so the worker's copy of the shell never competes with the page's own loading.
 function started() {
+  document.getElementById('splash').hidden = true;
   startLayer();
   registerWorker();
 }

@@ -3,15 +3,14 @@
 //   TARNWICK_BUILD_DIR=build-test node --test web/tests/accessible_layer.test.mjs
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
+import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { fileURLToPath } from 'node:url';
+import { axeViolations } from './axe.mjs';
 import { launch, phone } from './browser.mjs';
+import { sourceDir } from './harness.mjs';
 import { dumpAfter, startServer } from './native_dumps.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const buildDir = process.env.TARNWICK_BUILD_DIR || join(here, '..', '..', 'build-test');
-const layerSource = readFileSync(join(here, '..', 'accessible_layer.mjs'), 'utf8');
+const layerSource = readFileSync(join(sourceDir, 'web', 'accessible_layer.mjs'), 'utf8');
 const scale = phone.width / 320;
 
 const screens = {
@@ -67,9 +66,9 @@ async function spoken() {
 const focusedName = () => page.evaluate(() => document.activeElement.getAttribute('aria-label') || document.activeElement.textContent);
 
 before(async () => {
-  server = await startServer(buildDir);
+  server = await startServer();
   for (const [name, screen] of Object.entries(screens))
-    dumps[name] = dumpAfter(buildDir, { server: screen.server || server.url, edition: screen.edition, lines: screen.lines });
+    dumps[name] = dumpAfter({ server: screen.server || server.url, edition: screen.edition, lines: screen.lines });
   browser = await launch();
   page = await browser.newPage();
 });
@@ -117,6 +116,13 @@ describe('what a screen reader is told', () => {
     await openLayer(dumps.menu);
     const rate = (await spoken()).filter((node) => node.name === 'Rate This App' && node.role !== 'StaticText');
     assert.deepEqual(rate, [{ role: 'button', name: 'Rate This App' }]);
+  });
+
+  it('breaks none of axe\'s rules on any screen', async () => {
+    for (const screen of Object.keys(screens)) {
+      await openLayer(dumps[screen]);
+      assert.deepEqual(await axeViolations(page), [], screen);
+    }
   });
 
   it('places each element over what it stands for', async () => {

@@ -4,8 +4,10 @@ import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { buildDir, sampleData } from './harness.mjs';
 
-export async function startServer(buildDir, data = join(buildDir, 'sample-data')) {
+// The sample server of the desktop build (TARNWICK_BUILD_DIR, whose tarnwick the dumps come from).
+export async function startServer(data = sampleData) {
   const server = spawn(join(buildDir, 'tarnwick-server'), ['--data', data, '--host', '127.0.0.1', '--port', '0'],
     { stdio: ['ignore', 'pipe', 'ignore'] });
   const url = await new Promise((resolve, reject) => {
@@ -21,7 +23,7 @@ export async function startServer(buildDir, data = join(buildDir, 'sample-data')
 }
 
 // Runs the app headless with the script's lines and returns the dump its last line wrote.
-export function dumpAfter(buildDir, { server, edition = 'state', lines }) {
+export function dumpAfter({ server, edition = 'state', lines }) {
   const folder = mkdtempSync(join(tmpdir(), 'tarnwick-dump-'));
   try {
     const out = join(folder, 'dump.json');
