@@ -1,0 +1,66 @@
+// The state edition in Chromium and the desktop app run headless by an automation script, on the same data
+// and the same content size: the same texts at the same places.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { launch, open } from './browser.mjs';
+import { buildDir, pending, serve, shownTexts, started, until } from './harness.mjs';
+
+let server;
+let browser;
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+// Texts of the clock: the two runs read it at different moments.
+const timely = (text) => /^\d{1,2}:\d{2} [AP]M$/.test(text) || text.startsWith('Last Updated');
+
+function nativeDump(size, scale) {
+  const folder = mkdtempSync(join(tmpdir(), 'tarnwick-parity-'));
+  try {
+    const dump = join(folder, 'dump.json');
+    writeFileSync(join(folder, 'state-page.txt'), `settle\nwait 600\ndump ${dump}\n`);
+    execFileSync(join(buildDir, 'tarnwick'), [
+      '--headless', '--package', join(buildDir, 'packages', 'state'), '--data', join(folder, 'data'),
+      '--server', server.url, '--size', `${size.width}x${size.height}`, '--scale', String(scale),
+      '--script', join(folder, 'state-page.txt'),
+    ], { stdio: ['ignore', 'ignore', 'inherit'] });
+    return JSON.parse(readFileSync(dump, 'utf8'));
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+test('the state page shows the same texts at the same places in Chromium and on the desktop', async (t) => {
+  const page = await open(browser);
+  t.after(() => t.diagnostic(page.consoleLines.filter((line) => !line.includes('GL Driver')).join('\n')));
+  await page.emulateTimezone('UTC');
+  await started(page, server.url + '/');
+  const web = await until(
+    page, (dump) => dump.scenes.current === 'statePage' && !pending(dump) && dump.transfers.length > 0 && dump,
+    'the state page with its rows');
+  await new Promise((done) => setTimeout(done, 600));
+  const settled = await page.evaluate(() => window.tarnwick.dump());
+  const scale = await page.evaluate(() => window.tarnwick.scale * window.devicePixelRatio);
+  const desktop = nativeDump(settled.content, scale);
+
+  assert.equal(web.content.width, desktop.content.width);
+  assert.equal(settled.scenes.current, desktop.scenes.current);
+  const texts = (dump) => shownTexts(dump).filter((shown) => !timely(shown.text));
+  const inBrowser = texts(settled);
+  const onDesktop = texts(desktop);
+  assert.deepEqual(inBrowser.map((shown) => shown.text), onDesktop.map((shown) => shown.text));
+  for (let i = 0; i < onDesktop.length; i++) {
+    const [a, b] = [inBrowser[i], onDesktop[i]];
+    assert.ok(Math.abs(a.left - b.left) <= 1 && Math.abs(a.top - b.top) <= 1,
+      `"${a.text}" at ${a.left},${a.top} in the browser, ${b.left},${b.top} on the desktop`);
+  }
+});
