@@ -33,11 +33,13 @@ function spokenText(texts) {
     .join(', ');
 }
 
-// Every shown text under a node, on screen or not: a row half scrolled away still reads whole.
+// Every shown text under a node, on screen or not: a row half scrolled away still reads whole. A label
+// says its name instead of what it shows (a bonus ball's number with the ball's name).
 function textsUnder(node, out = []) {
   for (const child of node.children || []) {
     if (child.visible === false) continue;
-    if (child.type === 'text' && child.alpha > 0 && String(child.text || '').trim())
+    if (child.role === 'label' && child.name && child.alpha > 0) out.push({ text: child.name, bounds: child.bounds });
+    else if (child.type === 'text' && child.alpha > 0 && String(child.text || '').trim())
       out.push({ text: String(child.text), bounds: child.bounds });
     textsUnder(child, out);
   }
@@ -62,6 +64,9 @@ function withoutSpokenCaptions(items) {
 // as blocks, so a list and a menu beside it do not interleave.
 function collect(node, content) {
   if (!node || node.visible === false) return [];
+  if (node.role === 'label')
+    return node.name && node.alpha > 0 && onScreen(node.bounds, content)
+      ? [{ role: 'text', name: node.name, bounds: node.bounds, texts: [], children: [] }] : [];
   if (node.role) {
     if (!onScreen(node.bounds, content)) return [];
     const texts = textsUnder(node);

@@ -78,7 +78,8 @@ RowLayout draw_row_layout(data::Draw const& draw, std::string const& gameId, flo
         h = (items.empty() ? 20 : ball_center(items.size() - 1, items.size(), ball_size).y) + ball_size;
         bool bonus_game = data::has_bonus_ball(gameId);
         if (bonus_game && parts.size() >= 2 && !data::is_extra_info(parts[1]))
-            add_bonus_ball(layout, data::value_of(parts[1]), items.size(), ball_size);
+            add_bonus_ball(layout, data::value_of(parts[1]), items.size(), ball_size,
+                           data::label_of(parts[1]));
         layout.place_block(block, center_x, 0);
         if (auto const* line = extra_line(parts, bonus_game)) {
             auto index = layout.add(text_element(*line, bebas_font, 20, row_grey, {center_x, h}));

@@ -16,6 +16,8 @@ std::shared_ptr<platform::DisplayObject> RowElement::draw(platform::Group& row) 
         object->set_fill_color(color);
         if (emboss)
             object->set_emboss(*emboss);
+        if (!spoken.empty())
+            object->set_accessible("label", spoken);
         return object;
     }
     case Kind::image:

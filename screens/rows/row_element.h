@@ -27,6 +27,8 @@ struct RowElement {
     float alpha = 1; // a line's opacity
     platform::Point center;
     platform::Size size;
+    // What a screen reader says for a text that alone would not tell what it is (a bonus ball's number).
+    std::string spoken;
 
     // The rectangle the element covers.
     platform::Bounds box() const;

@@ -23,9 +23,11 @@ Color color_of(double r, double g, double b) {
 }
 
 void add_ball(RowLayout& layout, std::string const& colorName, std::string text, Color color, Point center,
-              float ball_size) {
+              float ball_size, std::string spoken = {}) {
     layout.add(image_element("images/" + colorName + "Ball.png", center, ball_size, ball_size));
-    layout.add(text_element(std::move(text), app::myapp().fontBold, ball_text_size, color, center));
+    auto number = text_element(std::move(text), app::myapp().fontBold, ball_text_size, color, center);
+    number.spoken = std::move(spoken);
+    layout.add(std::move(number));
 }
 
 } // namespace
@@ -100,9 +102,13 @@ void add_balls(RowLayout& layout, std::vector<std::string> const& items, float b
                  ball_size);
 }
 
-void add_bonus_ball(RowLayout& layout, std::string value, std::size_t count, float ball_size) {
+void add_bonus_ball(RowLayout& layout, std::string value, std::size_t count, float ball_size,
+                    std::string const& label) {
+    // Heard beside the main numbers, the bonus number says which ball it is.
+    std::string spoken = label.empty() || value.empty() ? std::string() : label + " " + value;
     add_ball(layout, app::myapp().secondColorName, std::move(value), second_color(),
-             {ball_size * static_cast<float>(count) + ball_size / 2, ball_size + 20}, ball_size);
+             {ball_size * static_cast<float>(count) + ball_size / 2, ball_size + 20}, ball_size,
+             std::move(spoken));
 }
 
 void add_cards(RowLayout& layout, std::vector<std::string> const& items, float card_width) {

@@ -36,7 +36,8 @@ platform::Point ball_center(std::size_t index, std::size_t count, float ball_siz
 // Balls in the first colour, each with its item exactly as written.
 void add_balls(RowLayout& layout, std::vector<std::string> const& items, float ball_size);
 // A ball in the second colour right of the first line of count balls.
-void add_bonus_ball(RowLayout& layout, std::string value, std::size_t count, float ball_size);
+void add_bonus_ball(RowLayout& layout, std::string value, std::size_t count, float ball_size,
+                    std::string const& label);
 // Cards card_width wide and 57 high, card_width apart, centres 80 down; each rank raised by a third of
 // the card's width and coloured by its suit.
 void add_cards(RowLayout& layout, std::vector<std::string> const& items, float card_width);

@@ -113,7 +113,8 @@ RowLayout game_row_layout(data::Game const& game, float row_width) {
     case data::DrawLayout::balls:
         add_balls(layout, items, ball_size);
         if (data::has_bonus_ball(game.game_id) && parts.size() >= 2)
-            add_bonus_ball(layout, data::value_of(parts[1]), items.size(), ball_size);
+            add_bonus_ball(layout, data::value_of(parts[1]), items.size(), ball_size,
+                           data::label_of(parts[1]));
         r = title.height() + date.height() + layout.span(block).height() + 20;
         layout.place_block(block, center_x, 20 + jackpot_shift);
         break;

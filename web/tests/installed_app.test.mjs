@@ -156,7 +156,7 @@ describe('used through the accessible layer alone', () => {
     for (const name of ['Refresh', 'Menu']) assert.ok(hasButton(nodes, name), `${name} in ${JSON.stringify(nodes)}`);
     assert.ok(nodes.some((node) => node.role === 'heading' && node.name === 'New York'));
     const row = nodes.find((node) => node.role === 'button' &&
-      /^Powerball, \w+day, \w+ \d+, \d{4}, .*\d\d \d\d \d\d \d\d \d\d.*Jackpot: \$/.test(node.name));
+      /^Powerball, \w+day, \w+ \d+, \d{4}, .*(\d\d ){5}Powerball \d\d, .*Jackpot: \$/.test(node.name));
     assert.ok(row, JSON.stringify(nodes));
     await page.focus(`[aria-label="${row.name}"]`);
     await page.keyboard.press('Enter');
