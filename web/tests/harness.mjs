@@ -30,6 +30,8 @@ export async function serve() {
   const stopped = new Promise((done) => child.once('exit', done));
   return {
     url,
+    // The served folder, for a test that puts another build in place.
+    site,
     async stop() {
       child.kill('SIGTERM');
       await stopped;

@@ -3,6 +3,8 @@
 // used through its accessible layer alone.
 //   node --test web/tests/installed_app.test.mjs   (after scripts/build-web)
 import assert from 'node:assert/strict';
+import { readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { axeViolations } from './axe.mjs';
 import { launch, open } from './browser.mjs';
@@ -131,7 +133,66 @@ describe('installable and offline', () => {
         .filter((text) => !/Last Updated|:\d\d [AP]M/.test(text));
       assert.deepEqual(texts(afterReload), texts(before));
       assert.deepEqual(afterReload.native.alerts, []);
-      assert.ok((await spoken(page)).some((node) => node.role === 'button' && /^Powerball, /.test(node.name)));
+      const row = (await spoken(page)).find((node) => node.role === 'button' && /^Powerball, /.test(node.name));
+      assert.ok(row);
+
+      // The first start fetched every game's feed, so its page shows; a draw's payouts were never fetched,
+      // so opening them raises the usual alert.
+      await page.focus(`[aria-label="${row.name}"]`);
+      await page.keyboard.press('Enter');
+      await sceneIs(page, 'gamePage');
+      assert.deepEqual((await dumpOf(page)).native.alerts, []);
+      const draw = (await spoken(page)).find((node) => node.role === 'button' && /Click For Payouts$/.test(node.name));
+      await page.focus(`[aria-label="${draw.name}"]`);
+      await page.keyboard.press('Enter');
+      await until(page, (dump) => dump.native.alerts.length > 0, 'the alert');
+      await page.evaluate(() => window.tarnwick.accessibleLayer.update());
+      const alert = await spoken(page);
+      assert.ok(alert.some((node) => node.role === 'alertdialog' && node.name === 'Tarnwick'), JSON.stringify(alert));
+      assert.ok(alert.some((node) => node.name === 'Feed temporarily unavaialble.'));
+    } finally {
+      await browser.close();
+      await own.stop();
+    }
+  });
+
+  it('a new build waits for the next start: a reload keeps the running one', async (t) => {
+    const browser = await launch();
+    const own = await serve();
+    try {
+      const first = await openPage(browser, own.url + '/');
+      t.after(() => t.diagnostic(first.consoleLines.join('\n')));
+      await controllingWorker(first);
+      const cachesOf = (page) => page.evaluate(async () => (await caches.keys()).filter((name) => name.startsWith('tarnwick-')));
+      const [running] = await cachesOf(first);
+
+      // Another build in place: its page says so, its worker carries another version.
+      const put = (file, edit) => {
+        const path = join(own.site, file);
+        writeFileSync(path, edit(readFileSync(path, 'utf8')));
+        rmSync(path + '.gz', { force: true });
+      };
+      put('index.html', (text) => text.replace('<title>', '<meta name="tarnwick-build" content="next"><title>'));
+      put('service_worker.js', (text) => text.replace(/"version":"([0-9a-f]+)"/, '"version":"$1next"'));
+      const isNext = (page) => page.evaluate(() => document.querySelector('meta[name="tarnwick-build"]') !== null);
+
+      // The browser looks for a new worker now and then; here at once.
+      await first.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+      await first.waitForFunction(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        return registration.waiting !== null && registration.waiting.state === 'installed';
+      }, { timeout: 30000 });
+      await first.reload({ waitUntil: 'load' });
+      await settled(first);
+      assert.equal(await isNext(first), false, 'the new build took over a running visit');
+      assert.ok((await cachesOf(first)).includes(running));
+
+      // The next start, once the app's pages are closed.
+      await first.close();
+      const next = await openPage(browser, own.url + '/');
+      assert.equal(await isNext(next), true);
+      // Its worker dropped the old build's cache when it took over.
+      assert.deepEqual(await cachesOf(next), [running + 'next']);
     } finally {
       await browser.close();
       await own.stop();
