@@ -8,6 +8,7 @@ import { after, before, describe, it } from 'node:test';
 import { axeViolations } from './axe.mjs';
 import { launch, phone } from './browser.mjs';
 import { sourceDir } from './harness.mjs';
+import { spoken } from './installed.mjs';
 import { dumpAfter, startServer } from './native_dumps.mjs';
 
 const layerSource = readFileSync(join(sourceDir, 'web', 'accessible_layer.mjs'), 'utf8');
@@ -49,20 +50,6 @@ const show = (state) => page.evaluate((next) => {
   return window.layer.update();
 }, state);
 
-function flatten(node, out = []) {
-  if (!node) return out;
-  out.push(node);
-  for (const child of node.children || []) flatten(child, out);
-  return out;
-}
-
-// Chromium's accessibility tree as a reader walks it (the pruned snapshot drops tables and dialogs).
-async function spoken() {
-  return flatten(await page.accessibility.snapshot({ interestingOnly: false }))
-    .filter(({ role }) => !['none', 'generic', 'InlineTextBox'].includes(role))
-    .map(({ role, name }) => ({ role, name }));
-}
-
 const focusedName = () => page.evaluate(() => document.activeElement.getAttribute('aria-label') || document.activeElement.textContent);
 
 before(async () => {
@@ -97,7 +84,7 @@ describe('what a screen reader is told', () => {
   for (const [screen, expectations] of cases) {
     it(`reads the ${screen} screen`, async () => {
       await openLayer(dumps[screen]);
-      const nodes = await spoken();
+      const nodes = await spoken(page);
       for (const expectation of expectations)
         assert.ok(expectation(nodes), `${screen}: ${expectation} not in ${JSON.stringify(nodes)}`);
     });
@@ -106,7 +93,7 @@ describe('what a screen reader is told', () => {
   it('hides what lies beneath an overlay or an alert', async () => {
     for (const screen of ['payouts', 'alert']) {
       await openLayer(dumps[screen]);
-      const names = (await spoken()).map((node) => node.name);
+      const names = (await spoken(page)).map((node) => node.name);
       for (const beneath of ['Back', 'Menu', 'Refresh'])
         assert.ok(!names.includes(beneath), `${screen}: ${beneath} still exposed`);
     }
@@ -114,7 +101,7 @@ describe('what a screen reader is told', () => {
 
   it('says a menu caption once, through its entry', async () => {
     await openLayer(dumps.menu);
-    const rate = (await spoken()).filter((node) => node.name === 'Rate This App' && node.role !== 'StaticText');
+    const rate = (await spoken(page)).filter((node) => node.name === 'Rate This App' && node.role !== 'StaticText');
     assert.deepEqual(rate, [{ role: 'button', name: 'Rate This App' }]);
   });
 

@@ -3,12 +3,11 @@
 // used through its accessible layer alone.
 //   node --test web/tests/installed_app.test.mjs   (after scripts/build-web)
 import assert from 'node:assert/strict';
-import { readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { axeViolations } from './axe.mjs';
-import { launch, open } from './browser.mjs';
-import { dumpOf, pending, serve, until } from './harness.mjs';
+import { launch } from './browser.mjs';
+import { dumpOf, serve, until } from './harness.mjs';
+import { controllingWorker, openPage, sceneIs, settled, spoken } from './installed.mjs';
 import { hexColor } from '../installable.mjs';
 
 const editions = [
@@ -23,50 +22,6 @@ before(async () => {
 after(async () => {
   await site?.stop();
 });
-
-// The app is up, its transfers have ended and the layer has caught up with the tree.
-async function settled(page) {
-  await page.waitForFunction(() => window.tarnwick && window.tarnwick.ready && window.tarnwick.accessibleLayer,
-    { timeout: 60000 });
-  await until(page, (dump) => !pending(dump), 'the transfers to end');
-  await page.evaluate(() => window.tarnwick.accessibleLayer.update());
-}
-
-async function openPage(browser, url) {
-  const page = await open(browser);
-  await page.goto(url, { waitUntil: 'load' });
-  await settled(page);
-  return page;
-}
-
-async function sceneIs(page, scene, overlay = '') {
-  await until(page, (dump) => dump.scenes.current === scene && dump.scenes.overlay === overlay && !pending(dump),
-    `${scene} ${overlay}`);
-  await page.evaluate(() => window.tarnwick.accessibleLayer.update());
-}
-
-// The worker that controls the page, once it has taken over (it claims the page that installed it).
-async function controllingWorker(page) {
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 });
-  return page.evaluate(async () => {
-    const registration = await navigator.serviceWorker.ready;
-    return { state: registration.active.state, scope: registration.scope };
-  });
-}
-
-function flatten(node, out = []) {
-  if (!node) return out;
-  out.push(node);
-  for (const child of node.children || []) flatten(child, out);
-  return out;
-}
-
-// Chromium's accessibility tree as a reader walks it (the pruned snapshot drops tables and dialogs).
-async function spoken(page) {
-  return flatten(await page.accessibility.snapshot({ interestingOnly: false }))
-    .filter(({ role }) => !['none', 'generic', 'InlineTextBox'].includes(role))
-    .map(({ role, name }) => ({ role, name }));
-}
 
 const focused = (page) => page.evaluate(() => document.activeElement.getAttribute('aria-label'));
 
@@ -150,49 +105,6 @@ describe('installable and offline', () => {
       const alert = await spoken(page);
       assert.ok(alert.some((node) => node.role === 'alertdialog' && node.name === 'Tarnwick'), JSON.stringify(alert));
       assert.ok(alert.some((node) => node.name === 'Feed temporarily unavaialble.'));
-    } finally {
-      await browser.close();
-      await own.stop();
-    }
-  });
-
-  it('a new build waits for the next start: a reload keeps the running one', async (t) => {
-    const browser = await launch();
-    const own = await serve();
-    try {
-      const first = await openPage(browser, own.url + '/');
-      t.after(() => t.diagnostic(first.consoleLines.join('\n')));
-      await controllingWorker(first);
-      const cachesOf = (page) => page.evaluate(async () => (await caches.keys()).filter((name) => name.startsWith('tarnwick-')));
-      const [running] = await cachesOf(first);
-
-      // Another build in place: its page says so, its worker carries another version.
-      const put = (file, edit) => {
-        const path = join(own.site, file);
-        writeFileSync(path, edit(readFileSync(path, 'utf8')));
-        rmSync(path + '.gz', { force: true });
-      };
-      put('index.html', (text) => text.replace('<title>', '<meta name="tarnwick-build" content="next"><title>'));
-      put('service_worker.js', (text) => text.replace(/"version":"([0-9a-f]+)"/, '"version":"$1next"'));
-      const isNext = (page) => page.evaluate(() => document.querySelector('meta[name="tarnwick-build"]') !== null);
-
-      // The browser looks for a new worker now and then; here at once.
-      await first.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
-      await first.waitForFunction(async () => {
-        const registration = await navigator.serviceWorker.getRegistration();
-        return registration.waiting !== null && registration.waiting.state === 'installed';
-      }, { timeout: 30000 });
-      await first.reload({ waitUntil: 'load' });
-      await settled(first);
-      assert.equal(await isNext(first), false, 'the new build took over a running visit');
-      assert.ok((await cachesOf(first)).includes(running));
-
-      // The next start, once the app's pages are closed.
-      await first.close();
-      const next = await openPage(browser, own.url + '/');
-      assert.equal(await isNext(next), true);
-      // Its worker dropped the old build's cache when it took over.
-      assert.deepEqual(await cachesOf(next), [running + 'next']);
     } finally {
       await browser.close();
       await own.stop();

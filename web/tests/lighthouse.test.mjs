@@ -35,8 +35,8 @@ function failing(lhr, category) {
 }
 
 // The all-states edition opens on the state chooser until a state is chosen; from then on it starts on that
-// state's page. So a state is chosen first, and the saved settings are kept while the shell's caches go:
-// both editions are measured starting on a state page with no shell in the browser.
+// state's page. So a state is chosen first, and the saved settings are kept while the worker and every
+// cache go: both editions are measured starting on a state page with no shell in the browser.
 async function chooseState(path, state) {
   const page = await open(browser);
   await started(page, site.url + path);
@@ -47,6 +47,8 @@ async function chooseState(path, state) {
     for (const registration of await navigator.serviceWorker.getRegistrations()) await registration.unregister();
     for (const name of await caches.keys()) await caches.delete(name);
   });
+  const client = await page.createCDPSession();
+  await client.send('Network.clearBrowserCache');
   await page.close();
 }
 
