@@ -60,7 +60,7 @@ struct RowTouchEvent {
 // A vertical list of rows that are drawn only while in view, each time they come into view again.
 // Rows are laid out one below the other from the top; the view clips them to its rectangle.
 class TableView : public Group {
-  public:
+public:
     explicit TableView(TableViewOptions options = {});
 
     void insert_row(RowSpec row);
@@ -81,10 +81,10 @@ class TableView : public Group {
     std::function<void(RowTouchEvent const&)> on_row_touch;
     std::function<void(ScrollEvent const&)> on_scroll;
 
-  protected:
+protected:
     Bounds local_bounds() const override { return {0, 0, m_options.width, m_options.height}; }
 
-  private:
+private:
     struct Row {
         RowSpec row_spec;
         float top = 0; // in the content
