@@ -100,6 +100,8 @@ struct HttpClient::Impl {
             std::strcpy(attr.requestMethod, "GET");
             attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
             attr.timeoutMSecs = unsigned(transfer_timeout_ms);
+            static char const* const headers[] = {"Cache-Control", "no-cache", nullptr};
+            attr.requestHeaders = headers;
             attr.userData = transfer.get();
             attr.onsuccess = on_end;
             attr.onerror = on_end;

@@ -18,6 +18,8 @@
     // False when the browser keeps no IndexedDB for the page (private mode): settings then last a visit.
     storage: true,
     dump: () => null,
+    // Resolves once every change of the saved folders so far is in IndexedDB.
+    saved: () => (syncing || syncScheduled ? new Promise((done) => savedWaiters.push(done)) : Promise.resolve()),
   };
   window.tarnwick = tarnwick;
 
@@ -80,6 +82,7 @@
   let syncing = false;
   let syncAgain = false;
   let syncScheduled = false;
+  const savedWaiters = [];
 
   // Every replace of a file asks for a sync; those of one moment share it, and one that comes while a sync
   // runs gets the next. IDBFS writes a sync in one transaction, so a reload finds each file old or new.
@@ -103,6 +106,8 @@
       if (syncAgain) {
         syncAgain = false;
         storageChanged();
+      } else {
+        savedWaiters.splice(0).forEach((done) => done());
       }
     });
   }

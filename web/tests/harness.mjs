@@ -1,7 +1,8 @@
 // What the browser tests share: the site and the data served by nginx on loopback, and reading the app's
 // dump in the page to find where to touch.
 import { spawn } from 'node:child_process';
-import { cpSync, mkdtempSync, rmSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import http from 'node:http';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
@@ -114,3 +115,129 @@ export async function tapText(page, text) {
 }
 
 export const pending = (dump) => dump.transfers.some((transfer) => transfer.status === 'pending');
+
+// A front of the site on its own loopback port that passes every request on to nginx (upstream) unless
+// fault(request) names what to do instead:
+//   'down'   close the connection without an answer, as a stopped server
+//   'hang'   never answer
+//   'cut'    the answer's headers and half its body, then close
+//   'stall'  the answer's headers and half its body, then nothing more
+//   a number answer with that status
+// A fault may also be {rewrite: (body) => body}: the upstream answer with its body replaced.
+export async function front(upstream, fault = () => null) {
+  const target = new URL(upstream);
+  const held = new Set();
+  let current = fault;
+  const pass = (request, response, rewrite) => {
+    const headers = { ...request.headers, host: target.host };
+    if (rewrite) delete headers['accept-encoding'];
+    const onward = http.request(
+      { host: target.hostname, port: target.port, path: request.url, method: request.method, headers },
+      (answer) => {
+        if (!rewrite) {
+          response.writeHead(answer.statusCode, answer.headers);
+          answer.pipe(response);
+          return;
+        }
+        const chunks = [];
+        answer.on('data', (chunk) => chunks.push(chunk));
+        answer.on('end', () => rewrite(answer, Buffer.concat(chunks)));
+      });
+    onward.on('error', () => response.destroy());
+    request.pipe(onward);
+  };
+  const server = http.createServer((request, response) => {
+    const what = current(request);
+    if (!what) return pass(request, response);
+    if (what === 'down') return request.socket.destroy();
+    if (what === 'hang') return held.add(request.socket);
+    if (typeof what === 'number') {
+      response.writeHead(what, { 'content-type': 'text/plain', 'cache-control': 'no-store' });
+      return response.end(`status ${what}\n`);
+    }
+    pass(request, response, (answer, body) => {
+      const headers = { ...answer.headers, 'cache-control': 'no-store' };
+      delete headers.etag;
+      delete headers['last-modified'];
+      if (what.rewrite) body = Buffer.from(what.rewrite(body));
+      headers['content-length'] = String(body.length);
+      response.writeHead(answer.statusCode, headers);
+      if (what === 'cut' || what === 'stall') {
+        response.write(body.subarray(0, Math.floor(body.length / 2)));
+        if (what === 'cut') setTimeout(() => response.destroy(), 50);
+        else held.add(request.socket);
+        return;
+      }
+      response.end(body);
+    });
+  });
+  await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  const url = `http://127.0.0.1:${server.address().port}`;
+  return {
+    url,
+    set fault(next) {
+      current = next;
+    },
+    async stop() {
+      for (const socket of held) socket.destroy();
+      server.closeAllConnections();
+      await new Promise((done) => server.close(done));
+    },
+  };
+}
+
+// The data endpoints, as against the pages and files of the site.
+export const isData = (request) => request.url.startsWith('/lottery/');
+
+// Every file of an edition's saved folders as IndexedDB holds it: path -> text.
+export async function savedFiles(page) {
+  return page.evaluate(async () => {
+    const name = '/' + window.tarnwick.edition;
+    const db = await new Promise((done, fail) => {
+      const open = indexedDB.open(name);
+      open.onsuccess = () => done(open.result);
+      open.onerror = () => fail(open.error);
+    });
+    try {
+      const store = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA');
+      const [keys, values] = await Promise.all([store.getAllKeys(), store.getAll()].map(
+        (request) => new Promise((done, fail) => {
+          request.onsuccess = () => done(request.result);
+          request.onerror = () => fail(request.error);
+        })));
+      const files = {};
+      keys.forEach((key, i) => {
+        if (values[i].contents) files[key] = new TextDecoder().decode(values[i].contents);
+      });
+      return files;
+    } finally {
+      db.close();
+    }
+  });
+}
+
+// The desktop app of the test build, run headless with an automation script against a data server; its
+// dump at the end.
+export function nativeDump({ server, edition = 'state', size, scale = 2, script = 'settle\n' }) {
+  const folder = mkdtempSync(join(tmpdir(), 'tarnwick-native-'));
+  const dump = join(folder, 'dump.json');
+  writeFileSync(join(folder, 'script.txt'), `${script}dump ${dump}\n`);
+  const args = ['--headless', '--package', join(buildDir, 'packages', edition), '--data', join(folder, 'data'),
+    '--server', server, '--scale', String(scale), '--script', join(folder, 'script.txt')];
+  if (size) args.push('--size', `${size.width}x${size.height}`);
+  return new Promise((done, fail) => {
+    const child = spawn(join(buildDir, 'tarnwick'), args, { stdio: ['ignore', 'ignore', 'pipe'] });
+    let errors = '';
+    child.stderr.on('data', (chunk) => (errors += chunk));
+    child.on('exit', (code) => {
+      try {
+        if (code !== 0) throw new Error(`tarnwick ended with ${code}: ${errors}`);
+        done(JSON.parse(readFileSync(dump, 'utf8')));
+      } catch (error) {
+        fail(error);
+      } finally {
+        rmSync(folder, { recursive: true, force: true });
+      }
+    });
+  });
+}

@@ -1,13 +1,9 @@
 // The state edition in Chromium and the desktop app run headless by an automation script, on the same data
 // and the same content size: the same texts at the same places.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { launch, open } from './browser.mjs';
-import { buildDir, pending, serve, shownTexts, started, until } from './harness.mjs';
+import { nativeDump, pending, serve, shownTexts, started, until } from './harness.mjs';
 
 let server;
 let browser;
@@ -23,22 +19,6 @@ after(async () => {
 // Texts of the clock: the two runs read it at different moments.
 const timely = (text) => /^\d{1,2}:\d{2} [AP]M$/.test(text) || text.startsWith('Last Updated');
 
-function nativeDump(size, scale) {
-  const folder = mkdtempSync(join(tmpdir(), 'tarnwick-parity-'));
-  try {
-    const dump = join(folder, 'dump.json');
-    writeFileSync(join(folder, 'state-page.txt'), `settle\nwait 600\ndump ${dump}\n`);
-    execFileSync(join(buildDir, 'tarnwick'), [
-      '--headless', '--package', join(buildDir, 'packages', 'state'), '--data', join(folder, 'data'),
-      '--server', server.url, '--size', `${size.width}x${size.height}`, '--scale', String(scale),
-      '--script', join(folder, 'state-page.txt'),
-    ], { stdio: ['ignore', 'ignore', 'inherit'] });
-    return JSON.parse(readFileSync(dump, 'utf8'));
-  } finally {
-    rmSync(folder, { recursive: true, force: true });
-  }
-}
-
 test('the state page shows the same texts at the same places in Chromium and on the desktop', async (t) => {
   const page = await open(browser);
   t.after(() => t.diagnostic(page.consoleLines.filter((line) => !line.includes('GL Driver')).join('\n')));
@@ -50,7 +30,7 @@ test('the state page shows the same texts at the same places in Chromium and on 
   await new Promise((done) => setTimeout(done, 600));
   const settled = await page.evaluate(() => window.tarnwick.dump());
   const scale = await page.evaluate(() => window.tarnwick.scale * window.devicePixelRatio);
-  const desktop = nativeDump(settled.content, scale);
+  const desktop = await nativeDump({ server: server.url, size: settled.content, scale, script: 'settle\nwait 600\n' });
 
   assert.equal(web.content.width, desktop.content.width);
   assert.equal(settled.scenes.current, desktop.scenes.current);

@@ -15,12 +15,21 @@ after(async () => {
   await server?.stop();
 });
 
+// With TARNWICK_SCREENSHOTS=DIR the road leaves its screens there as web-NAME.png (docs/ holds the last).
+async function shot(page, name) {
+  if (!process.env.TARNWICK_SCREENSHOTS) return;
+  // The frame after the one the dump was read from.
+  await new Promise((done) => setTimeout(done, 400));
+  await page.screenshot({ path: `${process.env.TARNWICK_SCREENSHOTS}/web-${name}.png` });
+}
+
 test('first start, a state, a game, its payouts, Back and another game from the menu', async (t) => {
   const page = await open(browser);
   t.after(() => t.diagnostic(page.consoleLines.join('\n')));
   await started(page, server.url + '/all/');
 
   await until(page, (dump) => dump.scenes.current === 'feed' && findText(dump, 'Florida'), 'the chooser');
+  await shot(page, 'chooser');
   await tapText(page, 'Florida');
   const statePage = await until(
     page,
@@ -28,12 +37,14 @@ test('first start, a state, a game, its payouts, Back and another game from the 
     'the state page with its rows');
   assert.ok(findText(statePage, 'Florida'), 'the bar names the state');
   assert.deepEqual(statePage.native.alerts, []);
+  await shot(page, 'state-page');
 
   await tapText(page, 'Powerball');
   await until(page, (dump) => dump.scenes.current === 'gamePage' && !pending(dump), 'the game page');
   await tap(page, { x: 160, y: 150 });
   const payouts = await until(page, (dump) => dump.scenes.overlay === 'payouts' && dump, 'the payouts');
   assert.ok(findText(payouts, 'Match') && findText(payouts, 'Prize') && findText(payouts, 'Winners'));
+  await shot(page, 'payouts');
   await tap(page, { x: 8, y: 284 });
   await until(page, (dump) => dump.scenes.overlay === '' && dump.scenes.current === 'gamePage', 'the payouts closed');
 
@@ -43,6 +54,7 @@ test('first start, a state, a game, its payouts, Back and another game from the 
 
   await tap(page, await until(page, (dump) => findImage(dump, 'images/menu.png'), 'the menu button'));
   const menu = await until(page, (dump) => findText(dump, 'Rate This App') && dump, 'the menu');
+  await shot(page, 'menu');
   // The menu lists the state's games under its fixed entries; any but Powerball will do.
   const fixed = new Set(['Change Location', 'Rate This App', 'Powerball']);
   const before = new Set(shownTexts(back).map((shown) => shown.text));
@@ -53,5 +65,9 @@ test('first start, a state, a game, its payouts, Back and another game from the 
   const game = await until(page, (dump) => /^gamePage/.test(dump.scenes.current) && !pending(dump) && dump, 'another game');
   assert.ok(findText(game, other), `the bar names ${other}`);
   assert.deepEqual(game.native.alerts, []);
-  await page.screenshot({ path: process.env.TARNWICK_SCREENSHOTS ? `${process.env.TARNWICK_SCREENSHOTS}/web-game-page.png` : '/dev/null' });
+  await shot(page, 'game-page');
+
+  // Escape is the back key too.
+  await page.keyboard.press('Escape');
+  await until(page, (dump) => dump.scenes.current === 'statePage' && dump.scenes.overlay === '', 'the state page after Escape');
 });
