@@ -83,9 +83,10 @@ describe('installable and offline', () => {
       await settled(page);
       const afterReload = await dumpOf(page);
       assert.equal(afterReload.scenes.current, 'statePage');
-      // The same rows as before; only the clock's texts may have moved on.
+      // The same rows as before, but for the clock's texts and the current jackpots, which are asked of the
+      // server each time and never kept.
       const texts = (state) => JSON.stringify(state.stage).match(/"text":"[^"]*"/g)
-        .filter((text) => !/Last Updated|:\d\d [AP]M/.test(text));
+        .filter((text) => !/Last Updated|:\d\d [AP]M|^"text":"\$[\d.,]+ (Million|Billion)"$/.test(text));
       assert.deepEqual(texts(afterReload), texts(before));
       assert.deepEqual(afterReload.native.alerts, []);
       const row = (await spoken(page)).find((node) => node.role === 'button' && /^Powerball, /.test(node.name));
