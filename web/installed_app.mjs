@@ -15,17 +15,25 @@ function registerWorker() {
 }
 
 // A tap where the canvas shows content point (x, y): the touches a finger makes there, the lift a frame
-// later as a finger's comes.
+// later as a finger's comes. A browser that cannot make touches gets the mouse's press there instead.
 function tap(x, y) {
   const rect = canvas.getBoundingClientRect();
   const clientX = rect.left + x * tarnwick.scale;
   const clientY = rect.top + y * tarnwick.scale;
+  const later = (send) => requestAnimationFrame(() => requestAnimationFrame(send));
+  if (typeof Touch !== 'function' || typeof TouchEvent !== 'function') {
+    const init = { bubbles: true, cancelable: true, clientX, clientY, button: 0, view: window };
+    canvas.dispatchEvent(new MouseEvent('mousemove', { ...init, buttons: 0 }));
+    canvas.dispatchEvent(new MouseEvent('mousedown', { ...init, buttons: 1 }));
+    later(() => canvas.dispatchEvent(new MouseEvent('mouseup', { ...init, buttons: 0 })));
+    return;
+  }
   const touch = new Touch({ identifier: 1, target: canvas, clientX, clientY, pageX: clientX + window.scrollX,
     pageY: clientY + window.scrollY, screenX: clientX, screenY: clientY });
   const send = (type, touches) => canvas.dispatchEvent(new TouchEvent(type, {
     bubbles: true, cancelable: true, touches, targetTouches: touches, changedTouches: [touch] }));
   send('touchstart', [touch]);
-  requestAnimationFrame(() => requestAnimationFrame(() => send('touchend', [])));
+  later(() => send('touchend', []));
 }
 
 // The app's key handling cancels every key's default, Tab's too; Tab moves through the accessible layer
