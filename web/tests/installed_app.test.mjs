@@ -78,6 +78,7 @@ describe('installable and offline', () => {
       t.after(() => t.diagnostic(page.consoleLines.join('\n')));
       await controllingWorker(page);
       const before = await dumpOf(page);
+      await page.evaluate(() => window.tarnwick.saved());
       await own.stop();
       await page.reload({ waitUntil: 'load' });
       await settled(page);

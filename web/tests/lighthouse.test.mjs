@@ -42,6 +42,7 @@ async function chooseState(path, state) {
   await started(page, site.url + path);
   await tapText(page, state);
   await until(page, (dump) => dump.scenes.current === 'statePage' && !pending(dump), 'the chosen state page');
+  await page.evaluate(() => window.tarnwick.saved());
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 });
   await page.evaluate(async () => {
     for (const registration of await navigator.serviceWorker.getRegistrations()) await registration.unregister();
