@@ -68,8 +68,12 @@ void refresh_game_feed(std::string const& gameId, std::function<void(GameFeed)> 
         platform::BodyCheck::json);
 }
 
-void show_feed_unavailable_alert() {
-    platform::Engine::get().dialogs().show_alert("Tarnwick", "Feed temporarily unavaialble.", {"OK"});
+void show_feed_unavailable_alert(std::function<void()> on_ok) {
+    platform::Engine::get().dialogs().show_alert("Tarnwick", "Feed temporarily unavaialble.", {"OK"},
+                                                 [on_ok = std::move(on_ok)](int) {
+                                                     if (on_ok)
+                                                         on_ok();
+                                                 });
 }
 
 } // namespace data
