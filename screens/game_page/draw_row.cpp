@@ -14,6 +14,7 @@ namespace {
 
 constexpr float ball_size = 48;
 constexpr float card_width = 42;
+constexpr float hint_margin = 10;
 
 float rule_height(data::Draw const& draw, std::string const& gameId) {
     auto parts = data::parts(draw.lastDrawNumbers);
@@ -115,6 +116,9 @@ void draw_draw_row(std::shared_ptr<platform::Group> const& row, data::Draw const
         return;
     auto hint =
         std::dynamic_pointer_cast<platform::Text>(draw_row_layout(draw, gameId, row_width).draw(*row).back());
+    // A location answer takes the hint's place: one line within the row.
+    if (hint)
+        hint->set_one_line_width(row_width - 2 * hint_margin);
     data::request_location(gameId, draw.date,
                            [weak = std::weak_ptr<platform::Text>(hint)](std::string const& body) {
                                auto hint = weak.lock();

@@ -334,6 +334,8 @@ protected:
             {"payouts/P3/2016-03-05.json", "[]"},
             {"locations/P3/2016-03-05.txt", "Top prize sold in Erie, PA"},
             {"locations/P4/2016-03-05.txt", ""},
+            {"locations/P6/2016-03-05.txt",
+             "Jackpot won in Rochester, NY\nat the Lucky Corner Store on Main Street, open every day"},
         });
     }
 };
@@ -377,6 +379,24 @@ TEST_F(ServedDrawRows, ALocationAnswerReplacesTheHint) {
         EXPECT_NEAR(center(*row, *hint).x, 160, 0.01);
         EXPECT_NEAR(center(*row, *hint).y, y, 0.01);
     }
+}
+
+TEST_F(ServedDrawRows, ALocationAnswerIsOneLineCutToTheRowsWidth) {
+    auto row = draw(draw_of("1-2-3"), "P6");
+    auto const* hint = shown(*row).texts.back();
+    float line_height = hint->height();
+    auto y = center(*row, *hint).y;
+    settle();
+    EXPECT_EQ(hint->text(),
+              "Jackpot won in Rochester, NY\nat the Lucky Corner Store on Main Street, open every day");
+    EXPECT_TRUE(hint->shown_text().starts_with("Jackpot won in Rochester, NY at")) << hint->shown_text();
+    EXPECT_TRUE(hint->shown_text().ends_with("...")) << hint->shown_text();
+    EXPECT_FLOAT_EQ(hint->height(), line_height);
+    auto bounds = hint->content_bounds(); // the row's origin is the content's, 320 wide
+    EXPECT_GE(bounds.left, 10);
+    EXPECT_LE(bounds.right, 310);
+    EXPECT_NEAR(center(*row, *hint).x, 160, 0.01);
+    EXPECT_NEAR(center(*row, *hint).y, y, 0.01);
 }
 
 TEST_F(ServedDrawRows, ALateAnswerForARowThatHasGoneIsDropped) {
