@@ -119,11 +119,17 @@ void draw_draw_row(std::shared_ptr<platform::Group> const& row, data::Draw const
     // A location answer takes the hint's place: one line within the row.
     if (hint)
         hint->set_one_line_width(row_width - 2 * hint_margin);
+    // The last good answer shows until a new one comes; the text stays centred on its place as it changes.
+    std::string key = gameId + "/" + draw.date;
+    if (auto answer = app::myapp().locationAnswers.find(key); hint && answer)
+        hint->set_text(*answer);
     data::request_location(gameId, draw.date,
-                           [weak = std::weak_ptr<platform::Text>(hint)](std::string const& body) {
+                           [weak = std::weak_ptr<platform::Text>(hint), key](std::string const& body) {
+                               if (body.empty())
+                                   return;
+                               app::myapp().locationAnswers.keep(key, body);
                                auto hint = weak.lock();
-                               // The text stays centred on its place as it changes.
-                               if (hint && !hint->is_removed() && !body.empty())
+                               if (hint && !hint->is_removed())
                                    hint->set_text(body);
                            });
 }
