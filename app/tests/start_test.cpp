@@ -301,13 +301,14 @@ TEST_F(StartUpWithServer, FirstStartOfTheAllStatesEditionOpensTheChooserAfterThe
 
 namespace {
 
-// A data server with no catalogue to give until one is written into its folder.
+// A data server with no catalogue to give until one is written into its folder; its answers take long
+// enough that a frame never sees a download start and end.
 class StartUpWithoutCatalogue : public StartUp {
 protected:
     void SetUp() override {
         std::filesystem::create_directories(m_server_data.path());
         m_server = std::make_unique<testing_support::ServerProcess>(
-            std::vector<std::string>{"--data", m_server_data.path().string()});
+            std::vector<std::string>{"--data", m_server_data.path().string(), "--latency", "200"});
         ASSERT_TRUE(m_server->started()) << m_server->log();
     }
     std::optional<platform::Bounds> shown(std::string const& text) {
