@@ -15,6 +15,12 @@ namespace data {
 namespace {
 
 constexpr auto caches = platform::Directory::caches;
+// More rows would cost a long frame to list; real payouts have a few dozen.
+constexpr std::size_t max_payouts = 300;
+
+bool names_a_draw(std::string const& gameId, std::string const& date) {
+    return is_game_id(gameId) && is_draw_date(date);
+}
 
 std::optional<PayoutValue> value_member(nlohmann::json const& record, char const* key) {
     auto const* value = member(record, key);
@@ -39,6 +45,8 @@ PayoutList parse_payouts(nlohmann::json const& document) {
     if (!document.is_array())
         return list;
     for (auto const& record : document) {
+        if (list.size() == max_payouts)
+            break;
         if (!record.is_object())
             continue;
         auto const* category = member(record, "category");
@@ -50,6 +58,8 @@ PayoutList parse_payouts(nlohmann::json const& document) {
 }
 
 PayoutList read_payouts(std::string const& gameId, std::string const& date) {
+    if (!names_a_draw(gameId, date))
+        return {};
     auto text = platform::Engine::get().files().read(payouts_file(gameId, date), caches);
     if (!text)
         return {};
@@ -58,6 +68,9 @@ PayoutList read_payouts(std::string const& gameId, std::string const& date) {
 }
 
 PayoutList open_payouts(std::string const& gameId, std::string const& date) {
+    // A draw without a file name of its own has no payouts to fetch.
+    if (!names_a_draw(gameId, date))
+        return {};
     if (ui::fileExists(payouts_file(gameId, date), caches))
         return read_payouts(gameId, date);
     download_payouts(gameId, date, [](bool ok) {
@@ -68,6 +81,8 @@ PayoutList open_payouts(std::string const& gameId, std::string const& date) {
 }
 
 void prefetch_payouts(std::string const& gameId, std::string const& date) {
+    if (!names_a_draw(gameId, date))
+        return;
     download_payouts(gameId, date);
 }
 

@@ -40,9 +40,12 @@ Settings parse_settings(nlohmann::json const& record) {
     auto const* menu = member(record, "menuInfo");
     if (menu && menu->is_array()) {
         std::vector<MenuItem> items;
-        for (auto const& item : *menu)
-            items.push_back(
-                {text_member(item, "gameId").value_or(""), text_member(item, "gamename").value_or("")});
+        for (auto const& item : *menu) {
+            MenuItem entry{text_member(item, "gameId").value_or(""),
+                           text_member(item, "gamename").value_or("")};
+            if (is_game_id(entry.gameId))
+                items.push_back(std::move(entry));
+        }
         settings.menuInfo = std::move(items);
     }
     return settings;

@@ -88,7 +88,7 @@ TEST_F(HostileData, TheStatePageShowsWhatCanBeReadOfAHostileCatalogue) {
          R"({"stateName": "Iowa", "stateNum": 1, "menuInfo": [], "x": )" + deep + "}", 2},
         {"16,000 lines of extras", catalogue_of(json::array({long_lines})), iowa_settings, 1},
         {"a date of 200,000 digits", catalogue_of(json::array({long_date})), iowa_settings, 1},
-        {"40,000 games", catalogue_of(many_games), iowa_settings, 40000},
+        {"40,000 games, of which the first 200 are listed", catalogue_of(many_games), iowa_settings, 200},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
