@@ -7,10 +7,12 @@
 #include "data/payouts.h"
 #include "data/settings.h"
 #include "platform/dialogs.h"
+#include "tests/support/server_process.h"
 #include "tests/support/test_support.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -147,6 +149,63 @@ TEST_F(FileNames, IdsOfAnotherShapeAreLeftOutOfTheStateAndNeverNameAFile) {
     ASSERT_TRUE(settings.menuInfo);
     ASSERT_EQ(settings.menuInfo->size(), 1u);
     EXPECT_EQ(settings.menuInfo->front().gameId, "IA1");
+}
+
+// The sample server answers a small payouts document for each of 40 draws of game IA1.
+class PayoutsCache : public apptest::AppFixture {
+protected:
+    void SetUp() override {
+        auto data = m_server_data.path();
+        std::filesystem::create_directories(data / "payouts" / "IA1");
+        for (int day = 1; day <= 40; ++day)
+            write_file(data / "payouts" / "IA1" / (date(day) + ".json"), R"([{"match": "3", "prize": 5}])");
+        m_server = std::make_unique<testing_support::ServerProcess>(
+            std::vector<std::string>{"--data", data.string()});
+        ASSERT_TRUE(m_server->started()) << m_server->log();
+        start_engine(make_package(apptest::build_settings("State", "Iowa"), std::nullopt), "Android",
+                     m_server->url());
+    }
+    // Day 1 to 40 from 1 March 2016.
+    static std::string date(int day) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "2016-%02d-%02d", day <= 31 ? 3 : 4, day <= 31 ? day : day - 31);
+        return buffer;
+    }
+    std::set<std::string> cached() {
+        std::set<std::string> names;
+        for (auto const& entry : std::filesystem::directory_iterator(caches()))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+    testing_support::TempDir m_server_data;
+    std::unique_ptr<testing_support::ServerProcess> m_server;
+};
+
+TEST_F(PayoutsCache, StoringANewFileRemovesTheLeastRecentlyWrittenBeyondThreeHundred) {
+    // 290 older payouts files of another game, written a second apart.
+    std::vector<std::string> older;
+    for (int i = 0; i < 290; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "OLD-2016-%02d-%02d.rss", 10 + i / 28, 1 + i % 28);
+        older.push_back(name);
+        write_file(caches() / name, "[]");
+        testing_support::set_file_time(caches() / name, 1457000000 + i);
+    }
+    write_file(caches() / "IA1.rss", "[]");
+    write_file(caches() / ".partial-abc123", "");
+
+    for (int day = 1; day <= 40; ++day) {
+        data::prefetch_payouts("IA1", date(day));
+        settle();
+    }
+    auto now = cached();
+    EXPECT_EQ(now.size(), 302u); // 300 payouts files, the feed and the leftover
+    EXPECT_TRUE(now.contains("IA1.rss"));
+    EXPECT_TRUE(now.contains(".partial-abc123"));
+    for (int day = 1; day <= 40; ++day)
+        EXPECT_TRUE(now.contains(data::payouts_file("IA1", date(day)))) << day;
+    for (std::size_t i = 0; i < older.size(); ++i)
+        EXPECT_EQ(now.contains(older[i]), i >= 30) << older[i];
 }
 
 } // namespace
