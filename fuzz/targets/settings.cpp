@@ -1,6 +1,6 @@
 // The saved settings as start-up and the pages load them.
-#include "data/endpoints.h"
 #include "data/settings.h"
+#include "data/endpoints.h"
 #include "fuzz/support/fuzz_engine.h"
 #include "platform/engine.h"
 #include "platform/files.h"
