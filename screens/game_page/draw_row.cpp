@@ -90,8 +90,8 @@ RowLayout draw_row_layout(data::Draw const& draw, std::string const& gameId, flo
     }
 
     if (draw.nextJackpot && !draw.nextJackpot->empty()) {
-        auto jackpot = embossed_text_element("Jackpot: " + ui::formatMoney(ui::tonumber(*draw.nextJackpot)),
-                                             context.font, 20, second_color(), {center_x, h});
+        auto jackpot = embossed_text_element("Jackpot: " + ui::formatMoney(*draw.nextJackpot), context.font,
+                                             20, second_color(), {center_x, h});
         auto box = jackpot.box();
         layout.add(std::move(jackpot));
         layout.add(jackpot_icon_element(box, box.left - box.height() * 2 / 3));

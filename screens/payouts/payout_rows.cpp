@@ -34,8 +34,8 @@ std::string prize_text(data::PayoutValue const& prize) {
     auto const* text = std::get_if<std::string>(&prize);
     if (!text)
         return ui::formatMoney(std::get<double>(prize));
-    if (auto amount = ui::tonumber(*text))
-        return ui::formatMoney(amount);
+    if (ui::tonumber(*text))
+        return ui::formatMoney(*text);
     constexpr std::string_view label = "Jackpot:";
     auto at = text->find(label);
     // A text naming a jackpot without the label is some other wording: shown as it stands.
@@ -43,7 +43,7 @@ std::string prize_text(data::PayoutValue const& prize) {
         return *text;
     auto start = at + label.size();
     auto end = text->find('/', start);
-    return ui::formatMoney(ui::tonumber(std::string_view(*text).substr(start, end - start)));
+    return ui::formatMoney(std::string_view(*text).substr(start, end - start));
 }
 
 platform::RowSpec payout_row_spec(bool category) {

@@ -139,8 +139,8 @@ RowLayout game_row_layout(data::Game const& game, float row_width) {
     lower.add(text_element("Next Draw Date: " + data::display_date(data::year_month_day(game.nextdraw_date)),
                            context.fontBold, 16, row_grey, {center_x, 0}));
     if (has_jackpot)
-        lower.add(embossed_text_element("Next Jackpot: " + ui::formatMoney(ui::tonumber(*game.jackpot)),
-                                        context.font, 20, second_color(), {center_x, 0}));
+        lower.add(embossed_text_element("Next Jackpot: " + ui::formatMoney(*game.jackpot), context.font, 20,
+                                        second_color(), {center_x, 0}));
 
     if (context.icons) {
         auto arrow = image_element({}, {row_width - 20, layout.height() / 2}, 40, 40);
@@ -170,7 +170,7 @@ void draw_game_row(std::shared_ptr<Group> const& row, data::Game const& game, fl
         for (auto const& object : *shown)
             if (auto drawn = object.lock())
                 drawn->remove_self();
-        auto amount = embossed_text_element(ui::formatMoney(ui::tonumber(body)), place.text.font,
+        auto amount = embossed_text_element(ui::formatMoney(body), place.text.font,
                                             place.text.font_size, place.color, place.center);
         *shown = {amount.draw(*row), jackpot_icon_element(amount.box(), amount.box().left - 12).draw(*row)};
     };
