@@ -95,12 +95,6 @@ protected:
     void SetUp() override {
         start_engine(make_package(apptest::build_settings("State", "Iowa"), std::nullopt));
     }
-    std::vector<std::string> transfer_files() {
-        std::vector<std::string> files;
-        for (auto const& transfer : transfers())
-            files.push_back(transfer.file);
-        return files;
-    }
 };
 
 // A game id "states" once downloaded its feed over the cached catalogue, and "101-2026-12-19" over game
