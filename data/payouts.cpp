@@ -27,9 +27,9 @@ std::optional<PayoutValue> value_member(nlohmann::json const& record, char const
 
 // Every payouts body is fetched here: one that is no JSON document never replaces the cached file.
 void download_payouts(std::string const& gameId, std::string const& date,
-                      std::function<void(bool ok)> on_complete = {}) {
+                      std::function<void(platform::TransferOutcome)> on_complete = {}) {
     platform::Engine::get().http().download(payouts_url(gameId, date), payouts_file(gameId, date), caches,
-                                            std::move(on_complete), platform::BodyCheck::json);
+                                            platform::Document::payouts, std::move(on_complete));
 }
 
 } // namespace
@@ -60,8 +60,9 @@ PayoutList read_payouts(std::string const& gameId, std::string const& date) {
 PayoutList open_payouts(std::string const& gameId, std::string const& date) {
     if (ui::fileExists(payouts_file(gameId, date), caches))
         return read_payouts(gameId, date);
-    download_payouts(gameId, date, [](bool ok) {
-        if (!ok)
+    // A 404 means the server has no payouts for the draw: the not-available row says so, no alert.
+    download_payouts(gameId, date, [](platform::TransferOutcome outcome) {
+        if (outcome == platform::TransferOutcome::failed)
             show_feed_unavailable_alert();
     });
     return {};
