@@ -10,6 +10,7 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <dlfcn.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -678,6 +679,29 @@ TEST_F(ConditionalDownloadTest, AChangedMissingOrBrokenCopyOrIndexAsksForTheWhol
         EXPECT_NE(last_answer().find("-> 200"), std::string::npos) << last_answer();
         EXPECT_EQ(read_file(cached("NYLOT.rss")), feed);
     }
+}
+
+} // namespace
+
+namespace {
+
+bool libcurl_loaded() {
+    return ::dlopen("libcurl.so.4", RTLD_NOLOAD | RTLD_LAZY) != nullptr;
+}
+
+TEST(HttpClientLoading, TheWindowsFirstFrameIsPresentedBeforeLibcurlIsLoaded) {
+    if (libcurl_loaded())
+        GTEST_SKIP() << "an earlier test of this process loaded libcurl";
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    testing_support::HeadlessEngine windowed(
+        [](platform::EngineOptions& options) { options.headless = false; });
+    auto& engine = windowed.engine();
+    engine.http().request("http://127.0.0.1:" + std::to_string(closed_port()) + "/", Document::jackpot);
+    EXPECT_FALSE(libcurl_loaded());
+    engine.run_frame();
+    EXPECT_FALSE(libcurl_loaded()) << "loaded before the first frame was presented";
+    engine.run_frame();
+    EXPECT_TRUE(libcurl_loaded());
 }
 
 } // namespace
