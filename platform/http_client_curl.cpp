@@ -143,7 +143,6 @@ struct Transfer {
     Validators received;
     Clock::time_point started;
     TransferOutcome outcome = TransferOutcome::failed;
-    bool quiet = false; // the failure is an expected answer: no log line
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     char error[CURL_ERROR_SIZE] = {};
@@ -235,10 +234,8 @@ struct HttpClient::Impl {
                 log("libcurl is not available (" + error + "): every HTTP transfer fails");
         }
         if (!multi) {
-            for (auto& transfer : waiting) {
-                transfer->quiet = true;
+            for (auto& transfer : waiting)
                 finished.push_back(std::move(transfer));
-            }
             waiting.clear();
         }
         return multi != nullptr;
@@ -424,9 +421,9 @@ struct HttpClient::Impl {
         transfer.outcome = outcome == TransferOutcome::not_found && result == CURLE_OK
                                ? TransferOutcome::not_found
                                : TransferOutcome::failed;
-        transfer.quiet =
+        bool expected =
             transfer.outcome == TransferOutcome::not_found && rules_for(transfer.document).quiet_not_found;
-        if (!transfer.quiet)
+        if (!expected)
             log("GET " + printable(transfer.url) + " failed: " + failure);
     }
 
