@@ -72,7 +72,7 @@ Validators ValidatorsIndex::of(std::string const& name) {
 
 void ValidatorsIndex::store(std::string const& name, Validators const& validators, std::string_view body) {
     load();
-    if (!is_sendable(name))
+    if (!is_sendable(name) || !Files::is_safe_name(name))
         return;
     Validators kept{is_sendable(validators.etag) ? validators.etag : std::string(),
                     is_sendable(validators.last_modified) ? validators.last_modified : std::string()};
