@@ -716,7 +716,7 @@ sys_days draw_after(Game const& game, sys_days day) {
 }
 
 class DrawMaker {
-public:
+  public:
     DrawMaker(std::uint64_t seed, Game const& game) : m_seed(seed), m_game(game) {}
 
     Draw make(sys_days day) const {
@@ -761,7 +761,7 @@ public:
         return draws;
     }
 
-private:
+  private:
     bool won(sys_days day) const {
         Random random(Random::mix(m_seed, m_game.id + "/won", day.time_since_epoch().count()));
         return random.chance(m_game.weekdays.empty() ? 0.15 : 0.1);
