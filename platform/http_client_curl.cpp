@@ -10,6 +10,7 @@
 #include <deque>
 #include <dlfcn.h>
 #include <exception>
+#include <future>
 #include <map>
 #include <optional>
 
@@ -52,7 +53,7 @@ struct Curl {
         char const* configured = std::getenv("TARNWICK_LIBCURL");
         std::string file = configured && *configured ? configured : "libcurl.so.4";
         // Never closed: the library stays for the process, as a linked one would.
-        void* library = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        void* library = ::dlopen(file.c_str(), RTLD_LAZY | RTLD_LOCAL);
         if (!library) {
             char const* why = ::dlerror();
             error = why ? why : "cannot load " + file;
@@ -191,7 +192,14 @@ struct HttpClient::Impl {
     Files const& files;
     Logger log;
     ValidatorsIndex validators;
-    bool tried_loading = false;
+    // The library loads on a thread of its own: about 10 ms of relocations and set-up that no frame waits
+    // for.
+    struct Loaded {
+        std::optional<Curl> curl;
+        std::string error;
+    };
+    std::future<Loaded> loading;
+    bool loaded = false;
     std::optional<Curl> curl;
     CURLM* multi = nullptr;
     std::vector<TransferRecord> records;
@@ -214,12 +222,22 @@ struct HttpClient::Impl {
             curl->multi_cleanup(multi);
     }
 
-    // False when there is no library to transfer with; every waiting transfer then fails.
+    // False while the library loads, and when there is none to transfer with: every waiting transfer then
+    // fails.
     bool ready() {
-        if (!tried_loading) {
-            tried_loading = true;
-            std::string error;
-            curl = Curl::load(error);
+        if (!loaded) {
+            if (!loading.valid())
+                loading = std::async(std::launch::async, [] {
+                    Loaded result;
+                    result.curl = Curl::load(result.error);
+                    return result;
+                });
+            if (loading.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                return false;
+            loaded = true;
+            Loaded result = loading.get();
+            curl = result.curl;
+            std::string error = std::move(result.error);
             if (curl) {
                 multi = curl->multi_init();
                 if (!multi)
@@ -233,7 +251,7 @@ struct HttpClient::Impl {
             } else
                 log("libcurl is not available (" + error + "): every HTTP transfer fails");
         }
-        if (!multi) {
+        if (!multi && loaded) {
             for (auto& transfer : waiting)
                 finished.push_back(std::move(transfer));
             waiting.clear();

@@ -602,10 +602,9 @@ TEST_F(HttpClientStatusTest, WithoutLibcurlEveryTransferFailsAfterOneLogLine) {
     bool answered = true;
     m_client.download(feed_url("NYLOT"), "NYLOT.rss", Directory::caches, Document::feed, m_record);
     m_client.request(feed_url("NYLOT"), Document::jackpot, [&](bool ok, std::string) { answered = ok; });
-    m_client.poll();
+    run_until_idle(m_client);
     m_client.download(feed_url("NYLOT"), "NYLOT.rss", Directory::caches, Document::feed, m_record);
-    m_client.poll();
-    m_client.wait(10);
+    run_until_idle(m_client);
     ::unsetenv("TARNWICK_LIBCURL");
 
     EXPECT_EQ(m_outcomes, std::vector<TransferOutcome>(2, TransferOutcome::failed));
@@ -696,11 +695,15 @@ TEST(HttpClientLoading, TheWindowsFirstFrameIsPresentedBeforeLibcurlIsLoaded) {
     testing_support::HeadlessEngine windowed(
         [](platform::EngineOptions& options) { options.headless = false; });
     auto& engine = windowed.engine();
-    engine.http().request("http://127.0.0.1:" + std::to_string(closed_port()) + "/", Document::jackpot);
-    EXPECT_FALSE(libcurl_loaded());
+    bool done = false;
+    engine.http().request("http://127.0.0.1:" + std::to_string(closed_port()) + "/", Document::jackpot,
+                          [&](bool, std::string) { done = true; });
     engine.run_frame();
     EXPECT_FALSE(libcurl_loaded()) << "loaded before the first frame was presented";
-    engine.run_frame();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done && std::chrono::steady_clock::now() < deadline)
+        engine.run_frame();
+    EXPECT_TRUE(done);
     EXPECT_TRUE(libcurl_loaded());
 }
 
