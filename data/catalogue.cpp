@@ -84,8 +84,12 @@ StateEntry const* entry_at(StateCatalogue const& catalogue, long long stateNum) 
 }
 
 void refresh_catalogue(std::function<void(bool ok)> on_complete) {
-    platform::Engine::get().http().download(catalogue_url(), catalogue_file, platform::Directory::caches,
-                                            std::move(on_complete), platform::BodyCheck::json);
+    platform::Engine::get().http().download(
+        catalogue_url(), catalogue_file, platform::Directory::caches, platform::Document::catalogue,
+        [on_complete = std::move(on_complete)](platform::TransferOutcome outcome) {
+            if (on_complete)
+                on_complete(outcome == platform::TransferOutcome::ok);
+        });
 }
 
 } // namespace data

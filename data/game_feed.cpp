@@ -45,8 +45,8 @@ GameFeed read_game_feed(std::string const& gameId) {
 void prefetch_feed(std::string const& gameId) {
     if (!is_game_id(gameId))
         return;
-    platform::Engine::get().http().download(feed_url(gameId), feed_file(gameId), caches, {},
-                                            platform::BodyCheck::json);
+    platform::Engine::get().http().download(feed_url(gameId), feed_file(gameId), caches,
+                                            platform::Document::feed);
 }
 
 void open_game_feed(std::string const& gameId, std::function<void(GameFeed)> on_open) {
@@ -61,14 +61,13 @@ void open_game_feed(std::string const& gameId, std::function<void(GameFeed)> on_
         return;
     }
     platform::Engine::get().http().download(
-        feed_url(gameId), feed_file(gameId), caches,
-        [gameId, on_open = std::move(on_open)](bool ok) {
-            if (!ok)
+        feed_url(gameId), feed_file(gameId), caches, platform::Document::feed,
+        [gameId, on_open = std::move(on_open)](platform::TransferOutcome outcome) {
+            if (outcome != platform::TransferOutcome::ok)
                 show_feed_unavailable_alert();
             else if (on_open)
                 on_open(read_game_feed(gameId));
-        },
-        platform::BodyCheck::json);
+        });
 }
 
 void refresh_game_feed(std::string const& gameId, std::function<void(GameFeed)> on_open,
@@ -80,13 +79,13 @@ void refresh_game_feed(std::string const& gameId, std::function<void(GameFeed)> 
         return;
     }
     platform::Engine::get().http().download(
-        feed_url(gameId), feed_file(gameId), caches,
-        [gameId, on_open = std::move(on_open), on_refreshed = std::move(on_refreshed)](bool) mutable {
+        feed_url(gameId), feed_file(gameId), caches, platform::Document::feed,
+        [gameId, on_open = std::move(on_open),
+         on_refreshed = std::move(on_refreshed)](platform::TransferOutcome) mutable {
             open_game_feed(gameId, std::move(on_open));
             if (on_refreshed)
                 on_refreshed();
-        },
-        platform::BodyCheck::json);
+        });
 }
 
 void show_feed_unavailable_alert(std::function<void()> on_ok) {

@@ -75,16 +75,16 @@ std::optional<PayoutValue> value_member(nlohmann::json const& record, char const
 
 // Every payouts body is fetched here: one that is no JSON document never replaces the cached file.
 void download_payouts(std::string const& gameId, std::string const& date,
-                      std::function<void(bool ok)> on_complete = {}) {
+                      std::function<void(platform::TransferOutcome)> on_complete = {}) {
     platform::Engine::get().http().download(
-        payouts_url(gameId, date), payouts_file(gameId, date), caches,
-        [stored = payouts_file(gameId, date), on_complete = std::move(on_complete)](bool ok) {
-            if (ok)
+        payouts_url(gameId, date), payouts_file(gameId, date), caches, platform::Document::payouts,
+        [stored = payouts_file(gameId, date),
+         on_complete = std::move(on_complete)](platform::TransferOutcome outcome) {
+            if (outcome == platform::TransferOutcome::ok)
                 trim_payouts_files(stored);
             if (on_complete)
-                on_complete(ok);
-        },
-        platform::BodyCheck::json);
+                on_complete(outcome);
+        });
 }
 
 } // namespace
@@ -122,8 +122,9 @@ PayoutList open_payouts(std::string const& gameId, std::string const& date) {
         return {};
     if (ui::fileExists(payouts_file(gameId, date), caches))
         return read_payouts(gameId, date);
-    download_payouts(gameId, date, [](bool ok) {
-        if (!ok)
+    // A 404 means the server has no payouts for the draw: the not-available row says so, no alert.
+    download_payouts(gameId, date, [](platform::TransferOutcome outcome) {
+        if (outcome == platform::TransferOutcome::failed)
             show_feed_unavailable_alert();
     });
     return {};

@@ -193,7 +193,9 @@ TEST_F(PayoutsCache, StoringANewFileRemovesTheLeastRecentlyWrittenBeyondThreeHun
         settle();
     }
     auto now = cached();
-    EXPECT_EQ(now.size(), 302u); // 300 payouts files, the feed and the leftover
+    // 300 payouts files, the feed, the leftover and the downloads' validators
+    EXPECT_EQ(now.size(), 303u);
+    EXPECT_TRUE(now.contains("etags.json"));
     EXPECT_TRUE(now.contains("IA1.rss"));
     EXPECT_TRUE(now.contains(".partial-abc123"));
     for (int day = 1; day <= 40; ++day)
