@@ -131,7 +131,8 @@ private:
     bool shows(SDL_FRect const& bounds) const;
     void queue(DrawCommand command, SDL_FRect const& bounds);
     void flush();
-    void fold_screen_fills();
+    std::optional<SDL_Rect> surely_set(DrawCommand const& command) const;
+    void fold_translucent_fills();
     std::optional<SDL_Color> blended(SDL_Color base, SDL_Color over);
     SDL_Texture* make_texture(SDL_Surface* surface, SDL_ScaleMode scale_mode);
 
@@ -265,22 +266,15 @@ void SdlRenderer::flush() {
     SDL_RenderGetViewport(m_renderer, &viewport);
     bool unscaled = x_scale == 1 && y_scale == 1 && viewport.x == 0 && viewport.y == 0;
     if (unscaled)
-        fold_screen_fills();
+        fold_translucent_fills();
     for (std::size_t i = unscaled ? m_commands.size() : 0; i-- > 0;) {
         auto const& command = m_commands[i];
         hidden[i] = std::any_of(covers.begin(), covers.end(),
                                 [&](SDL_Rect const& cover) { return inside(command.reach, cover); });
         if (hidden[i] || command.kind != DrawCommand::Kind::opaque_rect || covers.size() >= max_covers)
             continue;
-        // The pixels the fill surely sets: SDL truncates the corner and the size.
-        SDL_Rect cover{static_cast<int>(command.rect.x), static_cast<int>(command.rect.y),
-                       std::max(1, static_cast<int>(command.rect.w)),
-                       std::max(1, static_cast<int>(command.rect.h))};
-        if (command.rect.x < 0 || command.rect.y < 0)
-            continue;
-        if (command.clipped && !SDL_IntersectRect(&cover, &command.clip, &cover))
-            continue;
-        covers.push_back(cover);
+        if (auto cover = surely_set(command))
+            covers.push_back(*cover);
     }
     std::optional<SDL_Rect> clip;
     bool clip_set = false;
@@ -323,32 +317,61 @@ Uint32 packed(SDL_Color color) {
     return Uint32(color.r) << 24 | Uint32(color.g) << 16 | Uint32(color.b) << 8 | color.a;
 }
 
-// Translucent fills of the whole screen straight after the clear (a page fading in) become part of the
-// clear: one fill in place of blending every pixel once per fill.
-void SdlRenderer::fold_screen_fills() {
-    if (m_commands.empty() || m_commands[0].kind != DrawCommand::Kind::clear)
-        return;
-    auto covers_screen = [this](DrawCommand const& command) {
-        if (command.kind != DrawCommand::Kind::geometry || command.texture || command.clipped)
-            return false;
+// The pixels a command surely sets to its one opaque colour.
+std::optional<SDL_Rect> SdlRenderer::surely_set(DrawCommand const& command) const {
+    if (command.kind == DrawCommand::Kind::clear)
+        return m_device;
+    if (command.kind != DrawCommand::Kind::opaque_rect || command.rect.x < 0 || command.rect.y < 0)
+        return std::nullopt;
+    // SDL truncates the corner and the size.
+    SDL_Rect cover{static_cast<int>(command.rect.x), static_cast<int>(command.rect.y),
+                   std::max(1, static_cast<int>(command.rect.w)),
+                   std::max(1, static_cast<int>(command.rect.h))};
+    if (command.clipped && !SDL_IntersectRect(&cover, &command.clip, &cover))
+        return std::nullopt;
+    return cover;
+}
+
+// A translucent fill of one colour over pixels that all hold one opaque colour (a page fading in over its
+// background) is an opaque fill of the blended colour: one write a pixel in place of a blend, and what it
+// covers need not be drawn. Only fills on whole pixels qualify, where SDL's fill and its triangles set the
+// same pixels.
+void SdlRenderer::fold_translucent_fills() {
+    for (std::size_t i = 0; i < m_commands.size(); ++i) {
+        auto& command = m_commands[i];
+        if (command.kind != DrawCommand::Kind::geometry || command.texture)
+            continue;
         auto const& v = command.vertices;
-        for (auto const& vertex : v)
-            if (packed(vertex.color) != packed(v[0].color))
-                return false;
+        bool one_colour = std::all_of(v.begin(), v.end(), [&](SDL_Vertex const& vertex) {
+            return packed(vertex.color) == packed(v[0].color);
+        });
         bool upright = v[0].position.y == v[1].position.y && v[1].position.x == v[2].position.x &&
-                       v[2].position.y == v[3].position.y && v[3].position.x == v[0].position.x;
-        return upright && v[0].position.x <= 0 && v[0].position.y <= 0 &&
-               v[2].position.x >= float(m_device.w) && v[2].position.y >= float(m_device.h);
-    };
-    std::size_t folded = 1;
-    while (folded < m_commands.size() && covers_screen(m_commands[folded])) {
-        auto colour = blended(m_commands[0].color, m_commands[folded].vertices[0].color);
-        if (!colour)
+                       v[2].position.y == v[3].position.y && v[3].position.x == v[0].position.x &&
+                       v[0].position.x < v[1].position.x && v[0].position.y < v[3].position.y;
+        auto whole = [](float value) { return value == std::floor(value) && std::abs(value) < 1e6f; };
+        if (!one_colour || !upright || v[0].color.a == 255 || !whole(v[0].position.x) ||
+            !whole(v[0].position.y) || !whole(v[2].position.x) || !whole(v[2].position.y))
+            continue;
+        SDL_FRect rect{v[0].position.x, v[0].position.y, v[2].position.x - v[0].position.x,
+                       v[2].position.y - v[0].position.y};
+        SDL_Rect area{int(rect.x), int(rect.y), int(rect.w), int(rect.h)};
+        if (!SDL_IntersectRect(&area, command.clipped ? &command.clip : &m_device, &area))
+            continue;
+        // The last command before it that touches its pixels must have set them all.
+        for (std::size_t j = i; j-- > 0;) {
+            auto const& below = m_commands[j];
+            if (!SDL_HasIntersection(&below.reach, &area))
+                continue;
+            auto set = surely_set(below);
+            auto colour = set && inside(area, *set) ? blended(below.color, v[0].color) : std::nullopt;
+            if (colour) {
+                command.kind = DrawCommand::Kind::opaque_rect;
+                command.rect = rect;
+                command.color = *colour;
+            }
             break;
-        m_commands[0].color = *colour;
-        ++folded;
+        }
     }
-    m_commands.erase(m_commands.begin() + 1, m_commands.begin() + std::ptrdiff_t(folded));
 }
 
 std::optional<SDL_Color> SdlRenderer::blended(SDL_Color base, SDL_Color over) {

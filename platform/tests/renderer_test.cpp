@@ -219,30 +219,34 @@ TEST_F(RendererTest, WhatLiesOffScreenOrOutsideItsClipIsNeitherDecodedNorRasteri
     }
 }
 
-TEST_F(RendererTest, TranslucentFillsOverTheWholeScreenBlendAsDrawnOneByOne) {
+TEST_F(RendererTest, TranslucentFillsOverOneOpaqueColourLookAsSdlBlendsThem) {
     auto renderer = make(1);
     Color const fills[] = {{0.95f, 0.95f, 0.95f, 0.07f}, {0, 0.38f, 0.62f, 0.33f}, {0.1f, 0.2f, 0.3f, 0.5f}};
-    // The whole screen, and the same less one column: only the first may be folded into the clear.
-    auto frame = [&](float width) {
+    // Fills on whole pixels may be folded into what lies beneath; the same fills half a pixel wider are
+    // blended by SDL one by one. Over the background, over an opaque rectangle, and over a text.
+    auto frame = [&](float extra) {
         Group stage;
-        for (Color fill : fills) {
-            auto rect = new_rect(&stage, 0, 0, width, 40);
+        auto add = [&](Bounds area, Color fill) {
+            auto rect = new_rect(&stage, area.left, area.top, area.width(), area.height());
             rect->set_anchor(0, 0);
             rect->set_fill(fill);
-        }
-        auto square = new_rect(&stage, 30, 30, 4, 4);
-        square->set_fill({1, 0, 0, 1});
+        };
+        add({20, 0, 40, 20}, {1, 0, 0, 1});
+        new_text(&stage, {.text = "MM", .font_size = 12}, 10, 30);
+        for (Color fill : fills)
+            add({0, 0, 40 - 0.5f + extra, 40}, fill);
+        for (Color fill : fills)
+            add({22, 2, 38 - 0.5f + extra, 18}, fill);
         return render(*renderer, stage);
     };
-    auto whole = frame(40), part = frame(39);
-    for (auto [x, y] : {std::pair{5, 5}, {20, 35}, {38, 1}}) {
-        Pixel a = whole->at(x, y), b = part->at(x, y);
-        EXPECT_EQ(std::tie(a.r, a.g, a.b, a.a), std::tie(b.r, b.g, b.b, b.a)) << x << "," << y;
+    auto folded = frame(0.5f), blended = frame(0);
+    for (auto [x, y] : {std::pair{5, 5}, {21, 1}, {30, 10}, {10, 30}, {38, 38}}) {
+        Pixel a = folded->at(x, y), b = blended->at(x, y);
+        EXPECT_EQ(std::tie(a.r, a.g, a.b), std::tie(b.r, b.g, b.b)) << x << "," << y;
     }
-    Pixel column = whole->at(39, 5), inside = part->at(5, 5), white_column = part->at(39, 5);
-    EXPECT_EQ(std::tie(column.r, column.g, column.b), std::tie(inside.r, inside.g, inside.b));
-    EXPECT_NE(inside.r, white_column.r) << "the fills were drawn";
-    expect_pixel(whole->at(31, 31), {255, 0, 0}, 0);
+    Pixel background = folded->at(5, 5), on_red = folded->at(30, 10);
+    EXPECT_LT(background.r, 200) << "the fills were drawn";
+    EXPECT_NE(background.r, on_red.r);
 }
 
 TEST_F(RendererTest, TextCacheStaysWithinItsLimitWithOrWithoutFrames) {
