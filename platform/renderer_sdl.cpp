@@ -334,13 +334,13 @@ std::optional<SDL_Rect> SdlRenderer::surely_set(DrawCommand const& command) cons
 
 // A translucent fill of one colour over pixels that all hold one opaque colour (a page fading in over its
 // background) is an opaque fill of the blended colour: one write a pixel in place of a blend, and what it
-// covers need not be drawn. Only fills on whole pixels qualify, where SDL's fill and its triangles set the
-// same pixels.
+// covers need not be drawn. Where something else lies beneath rows at its top or bottom (a text over the
+// edge of a background), the rows in between are folded and those stay blended. Only fills on whole pixels
+// qualify, where SDL's fill and its triangles set the same pixels.
 void SdlRenderer::fold_translucent_fills() {
-    for (std::size_t i = 0; i < m_commands.size(); ++i) {
-        auto& command = m_commands[i];
-        if (command.kind != DrawCommand::Kind::geometry || command.texture)
-            continue;
+    std::vector<DrawCommand> out;
+    out.reserve(m_commands.size() + 8);
+    for (auto const& command : m_commands) {
         auto const& v = command.vertices;
         bool one_colour = std::all_of(v.begin(), v.end(), [&](SDL_Vertex const& vertex) {
             return packed(vertex.color) == packed(v[0].color);
@@ -349,29 +349,63 @@ void SdlRenderer::fold_translucent_fills() {
                        v[2].position.y == v[3].position.y && v[3].position.x == v[0].position.x &&
                        v[0].position.x < v[1].position.x && v[0].position.y < v[3].position.y;
         auto whole = [](float value) { return value == std::floor(value) && std::abs(value) < 1e6f; };
-        if (!one_colour || !upright || v[0].color.a == 255 || !whole(v[0].position.x) ||
-            !whole(v[0].position.y) || !whole(v[2].position.x) || !whole(v[2].position.y))
+        out.push_back(command);
+        if (command.kind != DrawCommand::Kind::geometry || command.texture || !one_colour || !upright ||
+            v[0].color.a == 255 || !whole(v[0].position.x) || !whole(v[0].position.y) ||
+            !whole(v[2].position.x) || !whole(v[2].position.y))
             continue;
-        SDL_FRect rect{v[0].position.x, v[0].position.y, v[2].position.x - v[0].position.x,
-                       v[2].position.y - v[0].position.y};
-        SDL_Rect area{int(rect.x), int(rect.y), int(rect.w), int(rect.h)};
+        int const left = int(v[0].position.x), right = int(v[2].position.x);
+        int const first_row = int(v[0].position.y), end_row = int(v[2].position.y);
+        SDL_Rect area{left, first_row, right - left, end_row - first_row};
         if (!SDL_IntersectRect(&area, command.clipped ? &command.clip : &m_device, &area))
             continue;
-        // The last command before it that touches its pixels must have set them all.
-        for (std::size_t j = i; j-- > 0;) {
-            auto const& below = m_commands[j];
-            if (!SDL_HasIntersection(&below.reach, &area))
+        int top = area.y, bottom = area.y + area.h;
+        std::optional<SDL_Color> colour;
+        for (std::size_t j = out.size() - 1; j-- > 0 && top < bottom;) {
+            auto const& below = out[j];
+            SDL_Rect band{area.x, top, area.w, bottom - top};
+            if (!SDL_HasIntersection(&below.reach, &band))
                 continue;
             auto set = surely_set(below);
-            auto colour = set && inside(area, *set) ? blended(below.color, v[0].color) : std::nullopt;
-            if (colour) {
-                command.kind = DrawCommand::Kind::opaque_rect;
-                command.rect = rect;
-                command.color = *colour;
+            if (set && inside(band, *set)) {
+                colour = blended(below.color, v[0].color);
+                break;
             }
-            break;
+            int below_top = below.reach.y, below_bottom = below.reach.y + below.reach.h;
+            if (below_top <= top)
+                top = below_bottom;
+            else if (below_bottom >= bottom)
+                bottom = below_top;
+            else
+                break;
         }
+        if (!colour || top >= bottom)
+            continue;
+        DrawCommand blend = out.back();
+        out.pop_back();
+        auto strip = [&](int from, int to) {
+            DrawCommand part = blend;
+            part.vertices[0].position.y = part.vertices[1].position.y = float(from);
+            part.vertices[2].position.y = part.vertices[3].position.y = float(to);
+            SDL_Rect pixels{area.x, std::max(from, area.y) - 1, area.w, 0};
+            pixels.h = std::min(to, area.y + area.h) + 1 - pixels.y;
+            if (SDL_IntersectRect(&pixels, blend.clipped ? &blend.clip : &m_device, &pixels)) {
+                part.reach = pixels;
+                out.push_back(part);
+            }
+        };
+        if (first_row < top)
+            strip(first_row, top);
+        DrawCommand fill = blend;
+        fill.kind = DrawCommand::Kind::opaque_rect;
+        fill.rect = {float(left), float(top), float(right - left), float(bottom - top)};
+        fill.color = *colour;
+        fill.reach = {area.x, top, area.w, bottom - top};
+        out.push_back(fill);
+        if (bottom < end_row)
+            strip(bottom, end_row);
     }
+    m_commands = std::move(out);
 }
 
 std::optional<SDL_Color> SdlRenderer::blended(SDL_Color base, SDL_Color over) {
