@@ -223,7 +223,8 @@ TEST_F(RendererTest, TranslucentFillsOverOneOpaqueColourLookAsSdlBlendsThem) {
     auto renderer = make(1);
     Color const fills[] = {{0.95f, 0.95f, 0.95f, 0.07f}, {0, 0.38f, 0.62f, 0.33f}, {0.1f, 0.2f, 0.3f, 0.5f}};
     // Fills on whole pixels may be folded into what lies beneath; the same fills half a pixel wider are
-    // blended by SDL one by one. Over the background, over an opaque rectangle, and over a text.
+    // blended by SDL one by one. Over the background, over an opaque rectangle, and over a text at the top
+    // edge, which leaves the rows beneath the text and the rectangle blended and the rest folded.
     auto frame = [&](float extra) {
         Group stage;
         auto add = [&](Bounds area, Color fill) {
@@ -232,7 +233,7 @@ TEST_F(RendererTest, TranslucentFillsOverOneOpaqueColourLookAsSdlBlendsThem) {
             rect->set_fill(fill);
         };
         add({20, 0, 40, 20}, {1, 0, 0, 1});
-        new_text(&stage, {.text = "MM", .font_size = 12}, 10, 30);
+        new_text(&stage, {.text = "MM", .font_size = 12}, 10, 4);
         for (Color fill : fills)
             add({0, 0, 40 - 0.5f + extra, 40}, fill);
         for (Color fill : fills)
@@ -240,7 +241,7 @@ TEST_F(RendererTest, TranslucentFillsOverOneOpaqueColourLookAsSdlBlendsThem) {
         return render(*renderer, stage);
     };
     auto folded = frame(0.5f), blended = frame(0);
-    for (auto [x, y] : {std::pair{5, 5}, {21, 1}, {30, 10}, {10, 30}, {38, 38}}) {
+    for (auto [x, y] : {std::pair{5, 5}, {10, 4}, {21, 1}, {30, 10}, {10, 30}, {38, 38}}) {
         Pixel a = folded->at(x, y), b = blended->at(x, y);
         EXPECT_EQ(std::tie(a.r, a.g, a.b), std::tie(b.r, b.g, b.b)) << x << "," << y;
     }
