@@ -9,6 +9,7 @@
 #include "platform/renderer.h"
 #include "platform/scene_manager.h"
 #include "platform/scroller.h"
+#include "platform/startup_moments.h"
 #include "platform/status_bar.h"
 #include "platform/timers.h"
 #include "platform/transitions.h"
@@ -78,7 +79,8 @@ struct Window {
         if (options.headless)
             return;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            throw std::runtime_error(std::string("no display: ") + SDL_GetError());
+            throw std::runtime_error(std::string("no display found (") + SDL_GetError() +
+                                     "); run with --headless (and --script FILE)");
         handle = SDL_CreateWindow("Tarnwick", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   int(std::lround(options.content_width * options.scale)),
                                   int(std::lround(options.content_height * options.scale)),
@@ -171,6 +173,8 @@ public:
 
     bool active() const { return !m_file.empty(); }
     void begin() {
+        if (m_frames.empty())
+            log_startup_moment("first_frame");
         m_cpu_start = clock_ns(CLOCK_THREAD_CPUTIME_ID);
         m_wall_start = clock_ns(CLOCK_MONOTONIC);
     }
@@ -322,15 +326,6 @@ Engine& Engine::get() {
 
 bool Engine::exists() {
     return g_engine != nullptr;
-}
-
-bool Engine::display_available() {
-    if (SDL_WasInit(SDL_INIT_VIDEO))
-        return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return false;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return true;
 }
 
 EngineOptions const& Engine::options() const {
