@@ -12,6 +12,7 @@
 
   const tarnwick = {
     ready: false,
+    firstFrameMs: 0,
     // CSS pixels per content unit; taps land at content * scale.
     scale: 1,
     edition: config.edition,
@@ -229,6 +230,8 @@
       mountData(Module);
     }],
     onFirstFrame: () => {
+      // Since the navigation began, for ./scripts/bench --web.
+      tarnwick.firstFrameMs = performance.now();
       tarnwick.ready = true;
       document.dispatchEvent(new Event('tarnwick-ready'));
     },
