@@ -53,8 +53,8 @@ const nginx = await serve();
 const server = await front(nginx.url, (request) => (isData(request) ? null : answer(request)));
 const browser = await launch();
 
-// One visit: the bytes on the wire (bodies as sent, with their headers) of everything the page loaded
-// before its first frame, and the moment of that frame since the navigation began.
+// One visit: the bytes and requests on the wire (bodies as sent, with their headers) of everything the page
+// loaded before its first frame, and the moment of that frame since the navigation began.
 async function visit(page, url, flag) {
   const client = await page.createCDPSession();
   await client.send('Network.enable');
@@ -65,7 +65,8 @@ async function visit(page, url, flag) {
   client.on('Network.loadingFinished', (event) => {
     if (isData({ url: new URL(urls.get(event.requestId) || '', 'http://x').pathname })) return;
     bytes += event.encodedDataLength;
-    requests += 1;
+    // An answer from the browser's cache costs no bytes and no request on the wire.
+    if (event.encodedDataLength > 0) requests += 1;
   });
   await page.goto(url);
   await page.waitForFunction((name) => window[name] && window[name].ready, { timeout: 60000 }, flag);
