@@ -211,22 +211,35 @@
     '--server', window.location.origin,
   ];
 
-  packageFiles.then((files) => createTarnwick({
+  function failed(error) {
+    console.error('tarnwick: the app could not start', error);
+    notice('Tarnwick could not start. Please reload the page.');
+  }
+
+  function writePackage(FS, files) {
+    for (const [file, bytes] of files) {
+      const parts = file.split('/');
+      let dir = packageDir;
+      for (const part of parts.slice(0, -1)) {
+        dir += '/' + part;
+        if (!FS.analyzePath(dir).exists) FS.mkdir(dir);
+      }
+      FS.writeFile(packageDir + '/' + file, bytes);
+    }
+  }
+
+  // The app's WebAssembly compiles while the package and the saved folders load; main runs once all are in.
+  createTarnwick({
     canvas,
     noInitialRun: true,
     locateFile: (name) => (name.endsWith('.wasm') ? config.wasm : name),
     preRun: [(Module) => {
-      const FS = Module.FS;
-      FS.mkdir(packageDir);
-      for (const [file, bytes] of files) {
-        const parts = file.split('/');
-        let dir = packageDir;
-        for (const part of parts.slice(0, -1)) {
-          dir += '/' + part;
-          if (!FS.analyzePath(dir).exists) FS.mkdir(dir);
-        }
-        FS.writeFile(packageDir + '/' + file, bytes);
-      }
+      Module.FS.mkdir(packageDir);
+      Module.addRunDependency('package');
+      packageFiles.then((files) => {
+        writePackage(Module.FS, files);
+        Module.removeRunDependency('package');
+      }, failed);
       mountData(Module);
     }],
     onFirstFrame: () => {
@@ -237,13 +250,10 @@
     },
     onStorageChanged: storageChanged,
     onPageChanged: pageChanged,
-  })).then((Module) => {
+  }).then((Module) => {
     module = Module;
     tarnwick.dump = () => JSON.parse(Module.UTF8ToString(Module._tarnwick_dump()));
     fit();
     Module.callMain(args);
-  }).catch((error) => {
-    console.error('tarnwick: the app could not start', error);
-    notice('Tarnwick could not start. Please reload the page.');
-  });
+  }).catch(failed);
 })();
