@@ -37,12 +37,14 @@
   const start = screen();
   tarnwick.scale = start.cssScale;
 
-  // A rotation or a resize keeps the app's layout and fits the canvas to the new width.
+  // The app keeps the layout it started with: after a rotation or a resize the canvas is as wide as the
+  // screen where the whole height fits (upright), else as high as the screen (on its side), centred.
   function fit() {
     const now = screen();
-    tarnwick.scale = now.cssScale;
-    canvas.style.width = contentWidth * now.cssScale + 'px';
-    canvas.style.height = start.contentHeight * now.cssScale + 'px';
+    const height = window.innerHeight || document.documentElement.clientHeight || 568;
+    tarnwick.scale = Math.min(now.cssScale, height / start.contentHeight);
+    canvas.style.width = contentWidth * tarnwick.scale + 'px';
+    canvas.style.height = start.contentHeight * tarnwick.scale + 'px';
   }
   window.addEventListener('resize', fit);
   window.addEventListener('orientationchange', fit);
