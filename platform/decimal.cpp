@@ -1,6 +1,5 @@
 #include "platform/decimal.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -48,10 +47,11 @@ std::optional<double> parse_decimal(std::string_view text) {
         return std::nullopt;
     // The app never changes the "C" locale, whose point is ".".
     std::string copy(text);
-    errno = 0;
     char* end = nullptr;
     double value = std::strtod(copy.c_str(), &end);
-    if (errno == ERANGE || end != copy.c_str() + copy.size() || !std::isfinite(value))
+    // A value too small for a double reads as the nearest one (ERANGE, a subnormal or zero); one too large
+    // is refused.
+    if (end != copy.c_str() + copy.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
 }

@@ -132,15 +132,6 @@ bool Engine::exists() {
     return g_engine != nullptr;
 }
 
-bool Engine::display_available() {
-    if (SDL_WasInit(SDL_INIT_VIDEO))
-        return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return false;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return true;
-}
-
 EngineOptions const& Engine::options() const {
     return m_impl->options;
 }

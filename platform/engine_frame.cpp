@@ -15,7 +15,9 @@ void Engine::run_frame() {
     double now = impl.clock.monotonic_ms();
     impl.timers.step(now);
     impl.transitions.step(now);
-    impl.http.poll();
+    // The window's first frame is up before the first poll, which loads the HTTP library.
+    if (!impl.window.handle() || impl.presented)
+        impl.http.poll();
     impl.dialogs->step(now);
     impl.ads->step(now);
     impl.timers.run_frame_listeners();
@@ -23,6 +25,7 @@ void Engine::run_frame() {
     if (impl.window.handle()) {
         impl.draw();
         impl.renderer->end_frame();
+        impl.presented = true;
     }
     if (impl.frame_log.active()) {
         auto const& transfers = impl.http.transfers();

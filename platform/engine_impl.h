@@ -80,7 +80,9 @@ struct Engine::Impl {
     bool minimised = false;
     bool quit = false;
     bool presented = false; // a frame reached the screen
-    std::string page_key;   // the scene and overlay the page last heard of
+    // The browser's page: whether it heard of the first frame, and the scene and overlay it last heard of.
+    bool page_told_presented = false;
+    std::string page_key;
     FrameLog frame_log;
 };
 

@@ -30,8 +30,8 @@ int Engine::run_window() {
                 },
                 page.c_str());
         }
-        if (!impl.presented && impl.window.handle()) {
-            impl.presented = true;
+        if (impl.presented && !impl.page_told_presented) {
+            impl.page_told_presented = true;
             EM_ASM({
                 if (Module.onFirstFrame)
                     Module.onFirstFrame();

@@ -1,5 +1,7 @@
 #include "platform/frame_log.h"
 
+#include "platform/startup_moments.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sys/resource.h>
@@ -34,6 +36,8 @@ FrameLog::~FrameLog() {
 }
 
 void FrameLog::begin() {
+    if (m_frames.empty())
+        log_startup_moment("first_frame");
     m_cpu_start = clock_ns(CLOCK_THREAD_CPUTIME_ID);
     m_wall_start = clock_ns(CLOCK_MONOTONIC);
 }

@@ -1,7 +1,8 @@
 #include "platform/http_client.h"
 
-#include "platform/json_store.h"
+#include "platform/storage_sync.h"
 #include "platform/temporary_file.h"
+#include "platform/validators_index.h"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
@@ -12,28 +13,36 @@
 #include <deque>
 #include <exception>
 #include <list>
+#include <map>
+#include <optional>
 
 namespace platform {
 
 namespace {
 
-// An absolute http or https URL with a host, as the curl backend accepts; the browser would resolve
-// anything else against the page.
-bool is_http_url(std::string const& url) {
-    std::string lower;
-    for (char c : url.substr(0, 8))
-        lower += char(std::tolower(static_cast<unsigned char>(c)));
-    std::size_t host = lower.starts_with("http://") ? 7 : lower.starts_with("https://") ? 8 : 0;
-    if (host == 0 || host >= url.size())
-        return false;
+// "scheme://host:port" of an absolute http or https URL with a host, as the curl backend accepts; the
+// browser would resolve anything else against the page.
+std::optional<std::string> origin_of(std::string const& url) {
     if (std::any_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c >= 0x7f; }))
-        return false;
-    return std::strchr("/?#:@", url[host]) == nullptr;
+        return std::nullopt;
+    std::string lower;
+    for (char c : url)
+        lower += char(std::tolower(static_cast<unsigned char>(c)));
+    std::string scheme = lower.starts_with("http://") ? "http" : lower.starts_with("https://") ? "https" : "";
+    if (scheme.empty())
+        return std::nullopt;
+    std::size_t host = scheme.size() + 3;
+    std::size_t end = lower.find_first_of("/?#", host);
+    std::string authority = lower.substr(host, end == std::string::npos ? std::string::npos : end - host);
+    if (authority.empty() || authority.find('@') != std::string::npos || authority.front() == ':')
+        return std::nullopt;
+    if (authority.find(':') == std::string::npos)
+        authority += scheme == "http" ? ":80" : ":443";
+    return scheme + "://" + authority;
 }
 
-bool is_json_document(std::string const& body) {
-    auto document = parse_json(body);
-    return document && document->is_structured();
+double now_ms() {
+    return emscripten_get_now();
 }
 
 } // namespace
@@ -43,45 +52,57 @@ struct HttpClient::Impl {
         Impl* client = nullptr;
         std::size_t record = 0;
         std::string url;
+        Document document = Document::feed;
+        bool is_download = false;
+        std::string file_name;
+        bool cached = false; // a download into the caches folder: it keeps validators
+        std::string origin;
         std::string refusal; // why it was never started
         std::filesystem::path target;
-        BodyCheck check = BodyCheck::none;
+        std::vector<std::string> header_text; // name, value, ... for the request
+        std::vector<char const*> headers;
         emscripten_fetch_t* fetch = nullptr;
         double started_ms = 0;
-        bool aborting = false; // closed by us: the close reports the end once more
-        bool ended = false;
-        bool over_limit = false;
-        unsigned status = 0; // 0: no answer
+        bool answered = false; // the answer's headers came
+        bool conditional = false;
         bool timed_out = false;
+        bool over_limit = false;
+        bool ended = false;
+        unsigned status = 0; // 0: no complete answer
         std::string body;
-        bool ok = false;
-        std::function<void(bool)> on_download;
+        Validators received;
+        TransferOutcome outcome = TransferOutcome::failed;
+        std::function<void(TransferOutcome)> on_download;
         std::function<void(bool, std::string)> on_request;
     };
 
     Files const& files;
     Logger log;
+    ValidatorsIndex validators;
     std::vector<TransferRecord> records;
     std::deque<std::unique_ptr<Transfer>> waiting;
     std::list<std::unique_ptr<Transfer>> running;
+    // Per origin, downloads and requests apart: a hung answer never holds up a feed.
+    std::map<std::pair<std::string, bool>, int> running_per_lane;
     std::vector<std::unique_ptr<Transfer>> finished;
-    bool closing = false;
 
-    Impl(Files const& files, Logger log) : files(files), log(or_stderr(std::move(log))) {}
+    Impl(Files const& files, Logger log) : files(files), log(or_stderr(std::move(log))), validators(files) {}
 
     ~Impl() {
-        closing = true;
-        auto in_flight = std::exchange(running, {});
-        for (auto& transfer : in_flight)
-            abort(*transfer);
+        for (auto& transfer : running)
+            stop(*transfer);
     }
 
     void add(std::unique_ptr<Transfer> transfer, TransferRecord record) {
         transfer->client = this;
         transfer->record = records.size();
         records.push_back(std::move(record));
-        if (transfer->refusal.empty() && !is_http_url(transfer->url))
-            transfer->refusal = "not a well-formed http or https URL";
+        if (transfer->refusal.empty()) {
+            if (auto origin = origin_of(transfer->url))
+                transfer->origin = *origin;
+            else
+                transfer->refusal = "not a well-formed http or https URL";
+        }
         if (!transfer->refusal.empty()) {
             log("GET " + printable(transfer->url) + " not started: " + transfer->refusal);
             finished.push_back(std::move(transfer));
@@ -90,40 +111,108 @@ struct HttpClient::Impl {
         waiting.push_back(std::move(transfer));
     }
 
-    // The browser keeps its own limit of connections per host and queues the rest in order.
+    // The browser keeps six connections per host for the whole page, its own files and a reload among
+    // them: one download fewer than on the desktop leaves one free, so the page never waits behind hung
+    // answers of the data server that shares its host.
+    static int lane_limit(bool downloads) {
+        return downloads ? max_downloads_per_host - 1 : max_requests_per_host;
+    }
+
+    bool can_start(Transfer const& transfer) const {
+        auto it = running_per_lane.find({transfer.origin, transfer.is_download});
+        return it == running_per_lane.end() || it->second < lane_limit(transfer.is_download);
+    }
+
     void start_waiting() {
-        while (!waiting.empty()) {
-            std::unique_ptr<Transfer> transfer = std::move(waiting.front());
-            waiting.pop_front();
-            emscripten_fetch_attr_t attr;
-            emscripten_fetch_attr_init(&attr);
-            std::strcpy(attr.requestMethod, "GET");
-            attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
-            attr.timeoutMSecs = unsigned(transfer_timeout_ms);
-            static char const* const headers[] = {"Cache-Control", "no-cache", nullptr};
-            attr.requestHeaders = headers;
-            attr.userData = transfer.get();
-            attr.onsuccess = on_end;
-            attr.onerror = on_end;
-            attr.onprogress = on_progress;
-            transfer->started_ms = emscripten_get_now();
-            Transfer* started = transfer.get();
-            running.push_back(std::move(transfer));
-            started->fetch = emscripten_fetch(&attr, started->url.c_str());
-            if (!started->fetch && !started->ended) {
-                log("GET " + printable(started->url) + " failed: could not start the transfer");
-                started->ended = true;
-                move_to_finished(*started);
+        for (auto it = waiting.begin(); it != waiting.end();) {
+            if (!can_start(**it)) {
+                ++it;
+                continue;
             }
+            std::unique_ptr<Transfer> transfer = std::move(*it);
+            it = waiting.erase(it);
+            Transfer& started = *transfer;
+            ++running_per_lane[{started.origin, started.is_download}];
+            running.push_back(std::move(transfer));
+            begin(started);
         }
     }
 
-    static void abort(Transfer& transfer) {
-        if (!transfer.fetch)
-            return;
-        transfer.aborting = true;
+    void begin(Transfer& transfer) {
+        // The browser's own HTTP cache stays out of it: every transfer asks the server, as curl does, and a
+        // download sends the validators of its cached file.
+        transfer.header_text = {"Cache-Control", "no-cache"};
+        if (transfer.is_download) {
+            Validators known = transfer.cached ? validators.of(transfer.file_name) : Validators{};
+            if (!known.etag.empty())
+                transfer.header_text.insert(transfer.header_text.end(), {"If-None-Match", known.etag});
+            if (!known.last_modified.empty())
+                transfer.header_text.insert(transfer.header_text.end(),
+                                            {"If-Modified-Since", known.last_modified});
+            transfer.conditional = !known.empty();
+        }
+        for (auto const& text : transfer.header_text)
+            transfer.headers.push_back(text.c_str());
+        transfer.headers.push_back(nullptr);
+
+        emscripten_fetch_attr_t attr;
+        emscripten_fetch_attr_init(&attr);
+        std::strcpy(attr.requestMethod, "GET");
+        attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+        attr.timeoutMSecs = unsigned(transfer_timeout_ms);
+        attr.requestHeaders = transfer.headers.data();
+        attr.userData = &transfer;
+        attr.onsuccess = on_end;
+        attr.onerror = on_end;
+        attr.onprogress = on_progress;
+        attr.onreadystatechange = on_state;
+        transfer.started_ms = now_ms();
+        transfer.fetch = emscripten_fetch(&attr, transfer.url.c_str());
+        if (!transfer.fetch && !transfer.ended) {
+            transfer.ended = true;
+            log("GET " + printable(transfer.url) + " failed: could not start the transfer");
+            move_to_finished(transfer);
+        }
+    }
+
+    // Stops a running transfer for good. emscripten_fetch_close alone leaves the browser's request running,
+    // and its end would then write into the freed fetch: the request is aborted first, which ends it
+    // without another callback.
+    static void stop(Transfer& transfer) {
         emscripten_fetch_t* fetch = std::exchange(transfer.fetch, nullptr);
+        if (!fetch)
+            return;
+        // Whatever the browser still reports of it is no longer news.
+        transfer.ended = true;
+        EM_ASM(
+            {
+                var request = Fetch.xhrs[$0 - 1];
+                if (request && request.readyState > 0 && request.readyState < 4)
+                    request.abort();
+            },
+            fetch->id);
         emscripten_fetch_close(fetch);
+    }
+
+    static void on_state(emscripten_fetch_t* fetch) {
+        auto& transfer = *static_cast<Transfer*>(fetch->userData);
+        if (!transfer.ended && fetch->readyState >= 2)
+            transfer.answered = true;
+    }
+
+    // The browser keeps the body until the end: one over the limit is stopped as soon as it is known to be.
+    static void on_progress(emscripten_fetch_t* fetch) {
+        auto& transfer = *static_cast<Transfer*>(fetch->userData);
+        if (transfer.ended)
+            return;
+        transfer.answered = true;
+        if (fetch->status < 200 || fetch->status > 299)
+            return;
+        std::size_t limit = rules_for(transfer.document).max_body_bytes;
+        if (fetch->totalBytes > limit || fetch->dataOffset + fetch->numBytes > limit) {
+            transfer.over_limit = true;
+            transfer.client->end_early(transfer);
+        }
     }
 
     // The browser's callbacks run outside the frame: they only keep what the answer was, and the frame's
@@ -133,30 +222,62 @@ struct HttpClient::Impl {
         if (transfer.ended)
             return;
         transfer.ended = true;
-        // A close of ours reports an end with status -1 (65535): not an answer.
-        transfer.status = transfer.aborting ? 0 : fetch->status;
-        transfer.timed_out =
-            transfer.status == 0 && emscripten_get_now() - transfer.started_ms >= transfer_timeout_ms - 50;
-        if (fetch->numBytes > max_body_bytes)
-            transfer.over_limit = true;
-        else if (!transfer.over_limit && fetch->data)
-            transfer.body.assign(fetch->data, std::size_t(fetch->numBytes));
-        if (!transfer.aborting)
-            emscripten_fetch_close(fetch);
+        // An error without a whole answer (no server, a body cut off, the browser's time-out) ends with
+        // status 0.
+        bool whole = fetch->readyState == 4 && fetch->status != 0;
+        if (!whole && now_ms() - transfer.started_ms >= transfer_timeout_ms - 50)
+            transfer.timed_out = true;
+        transfer.status = whole ? fetch->status : 0;
+        if (transfer.status >= 200 && transfer.status <= 299) {
+            if (fetch->numBytes > rules_for(transfer.document).max_body_bytes)
+                transfer.over_limit = true;
+            else if (fetch->data)
+                transfer.body.assign(fetch->data, std::size_t(fetch->numBytes));
+            read_validators(transfer, fetch);
+        }
         transfer.fetch = nullptr;
-        if (!transfer.client->closing)
-            transfer.client->move_to_finished(transfer);
+        emscripten_fetch_close(fetch);
+        transfer.client->move_to_finished(transfer);
     }
 
-    // The body is held in the browser until it ends: a body over the limit is stopped as soon as it is
-    // known to be.
-    static void on_progress(emscripten_fetch_t* fetch) {
-        auto& transfer = *static_cast<Transfer*>(fetch->userData);
-        if (transfer.ended || transfer.aborting)
+    static void read_validators(Transfer& transfer, emscripten_fetch_t* fetch) {
+        if (!transfer.cached)
             return;
-        if (fetch->totalBytes > max_body_bytes || fetch->dataOffset + fetch->numBytes > max_body_bytes) {
-            transfer.over_limit = true;
-            abort(transfer);
+        std::size_t length = emscripten_fetch_get_response_headers_length(fetch);
+        if (length == 0)
+            return;
+        std::string text(length + 1, '\0');
+        emscripten_fetch_get_response_headers(fetch, text.data(), text.size());
+        text.resize(length);
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find('\n', start);
+            std::string_view line(text.data() + start,
+                                  (end == std::string::npos ? text.size() : end) - start);
+            if (auto etag = header_value(line, "ETag"))
+                transfer.received.etag = *etag;
+            else if (auto modified = header_value(line, "Last-Modified"))
+                transfer.received.last_modified = *modified;
+            start = end == std::string::npos ? text.size() : end + 1;
+        }
+    }
+
+    void end_early(Transfer& transfer) {
+        stop(transfer);
+        move_to_finished(transfer);
+    }
+
+    // Transfers with no answer in time: the browser's own timeout covers the whole transfer.
+    void check_first_bytes() {
+        double now = now_ms();
+        std::vector<Transfer*> late;
+        for (auto& transfer : running)
+            if (!transfer->answered && !transfer->ended &&
+                now - transfer->started_ms >= first_byte_timeout_ms)
+                late.push_back(transfer.get());
+        for (Transfer* transfer : late) {
+            transfer->timed_out = true;
+            end_early(*transfer);
         }
     }
 
@@ -167,6 +288,9 @@ struct HttpClient::Impl {
             return;
         std::unique_ptr<Transfer> owned = std::move(*it);
         running.erase(it);
+        auto lane = running_per_lane.find({owned->origin, owned->is_download});
+        if (lane != running_per_lane.end() && --lane->second == 0)
+            running_per_lane.erase(lane);
         judge(*owned);
         finished.push_back(std::move(owned));
     }
@@ -175,17 +299,24 @@ struct HttpClient::Impl {
         if (!transfer.refusal.empty())
             return;
         std::string failure;
-        if (transfer.over_limit)
-            failure = "the body is over " + std::to_string(max_body_bytes) + " bytes";
+        TransferOutcome outcome = outcome_of_status(transfer.status, transfer.conditional);
+        bool confirmed = transfer.conditional && transfer.status == 304;
+        if (transfer.timed_out && !transfer.answered)
+            failure = "no answer within " + std::to_string(first_byte_timeout_ms / 1000) + " s";
         else if (transfer.timed_out)
-            failure = "timed out after " + std::to_string(transfer_timeout_ms) + " ms";
+            failure = "not done within " + std::to_string(transfer_timeout_ms / 1000) + " s";
+        else if (transfer.over_limit)
+            failure =
+                "the body is over " + std::to_string(rules_for(transfer.document).max_body_bytes) + " bytes";
         else if (transfer.status == 0)
-            failure = "no answer from the server";
-        else if (transfer.status >= 400)
+            failure = "no whole answer from the server";
+        else if (outcome != TransferOutcome::ok)
             failure = "HTTP status " + std::to_string(transfer.status);
-        else if (transfer.check == BodyCheck::json && !is_json_document(transfer.body))
-            failure = "the body is not a JSON array or object";
-        else if (!transfer.target.empty()) {
+        else if (confirmed && !validators.confirm(transfer.file_name))
+            failure = "304 for " + transfer.file_name + ", which has gone";
+        else if (!confirmed)
+            failure = body_refusal(transfer.document, transfer.body);
+        if (failure.empty() && !confirmed && transfer.is_download) {
             TemporaryFile file(transfer.target.parent_path());
             if (!file.valid() || !file.write(transfer.body))
                 failure =
@@ -193,21 +324,31 @@ struct HttpClient::Impl {
             else if (!file.commit(transfer.target))
                 failure = "could not replace " + transfer.target.string();
         }
-        if (!transfer.target.empty())
+        if (failure.empty()) {
+            transfer.outcome = TransferOutcome::ok;
+            if (transfer.cached && !confirmed)
+                validators.store(transfer.file_name, transfer.received, transfer.body);
+        } else {
+            transfer.outcome = outcome == TransferOutcome::not_found && transfer.status == 404
+                                   ? TransferOutcome::not_found
+                                   : TransferOutcome::failed;
+            bool expected = transfer.outcome == TransferOutcome::not_found &&
+                            rules_for(transfer.document).quiet_not_found;
+            if (!expected)
+                log("GET " + printable(transfer.url) + " failed: " + failure);
+        }
+        if (transfer.is_download)
             transfer.body.clear();
-        transfer.ok = failure.empty();
-        if (!transfer.ok)
-            log("GET " + printable(transfer.url) + " failed: " + failure);
     }
 
     void complete(Transfer& transfer) {
-        records[transfer.record].status =
-            transfer.ok ? TransferRecord::Status::ok : TransferRecord::Status::failed;
+        bool ok = transfer.outcome == TransferOutcome::ok;
+        records[transfer.record].status = ok ? TransferRecord::Status::ok : TransferRecord::Status::failed;
         try {
             if (transfer.on_download)
-                transfer.on_download(transfer.ok);
+                transfer.on_download(transfer.outcome);
             if (transfer.on_request)
-                transfer.on_request(transfer.ok, transfer.ok ? std::move(transfer.body) : std::string());
+                transfer.on_request(ok, ok ? std::move(transfer.body) : std::string());
         } catch (std::exception const& error) {
             log("the completion of GET " + printable(transfer.url) + " threw: " + error.what());
         } catch (...) {
@@ -222,30 +363,39 @@ HttpClient::HttpClient(Files const& files, Logger log)
 HttpClient::~HttpClient() = default;
 
 void HttpClient::download(std::string const& url, std::string const& file_name, Directory directory,
-                          std::function<void(bool ok)> on_complete, BodyCheck check) {
+                          Document document, std::function<void(TransferOutcome)> on_complete) {
     auto transfer = std::make_unique<Impl::Transfer>();
     transfer->url = url;
+    transfer->document = document;
+    transfer->is_download = true;
+    transfer->file_name = file_name;
+    transfer->cached = directory == Directory::caches;
     transfer->on_download = std::move(on_complete);
-    transfer->check = check;
     if (directory == Directory::resource)
         transfer->refusal = "the resource directory is read-only";
     else if (!Files::is_safe_name(file_name))
         transfer->refusal = "refused file name \"" + printable(file_name) + "\"";
+    else if (file_name == ValidatorsIndex::file_name && transfer->cached)
+        transfer->refusal = "the name of the validators index";
     else
         transfer->target = *m_impl->files.path_for(file_name, directory);
     m_impl->add(std::move(transfer), {TransferRecord::Kind::download, url, file_name});
 }
 
-void HttpClient::request(std::string const& url, std::function<void(bool ok, std::string body)> on_complete) {
+void HttpClient::request(std::string const& url, Document document,
+                         std::function<void(bool ok, std::string body)> on_complete) {
     auto transfer = std::make_unique<Impl::Transfer>();
     transfer->url = url;
+    transfer->document = document;
     transfer->on_request = std::move(on_complete);
     m_impl->add(std::move(transfer), {TransferRecord::Kind::request, url, {}});
 }
 
 void HttpClient::poll() {
     Impl& impl = *m_impl;
+    impl.check_first_bytes();
     impl.start_waiting();
+    impl.validators.save();
     auto finished = std::exchange(impl.finished, {});
     for (auto& transfer : finished)
         impl.complete(*transfer);

@@ -12,7 +12,8 @@ Window::Window(EngineOptions const& options) {
     if (options.headless)
         return;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw std::runtime_error(std::string("no display: ") + SDL_GetError());
+        throw std::runtime_error(std::string("no display found (") + SDL_GetError() +
+                                 "); run with --headless (and --script FILE)");
     m_handle = SDL_CreateWindow("Tarnwick", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 int(std::lround(options.content_width * options.scale)),
                                 int(std::lround(options.content_height * options.scale)),

@@ -69,6 +69,7 @@ const config = { edition: options.edition, wasm, package: packageDir, files: pac
 const configText = JSON.stringify(config).replace(/</g, '\\u003c');
 const page = readFileSync(join(here, 'index.html'), 'utf8')
   .replace('{{CONFIG}}', () => configText)
+  .replace('{{WASM}}', wasm)
   .replace('{{APP_JS}}', appJs)
   .replace('{{PAGE_JS}}', pageJs)
   .replace('{{INSTALLED_JS}}', installedJs)

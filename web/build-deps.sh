@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libraries the page links (zlib, libpng, freetype, SDL2, SDL2_ttf, SDL2_image) with emscripten
+# Builds the libraries the page links (zlib, libpng, freetype, SDL2, SDL2_ttf) with emscripten
 # as static libraries into PREFIX, from Debian's source packages: the versions the native build links.
 #   web/build-deps.sh DEPS_DIR JOBS     (prints the prefix on its last line)
 # The prefix is named after the source versions and this script, so a second run reuses it.
@@ -7,7 +7,7 @@ set -euo pipefail
 deps=$1
 jobs=$2
 here=$(cd "$(dirname "$0")" && pwd)
-packages=(zlib libpng1.6 freetype libsdl2 libsdl2-ttf libsdl2-image)
+packages=(zlib libpng1.6 freetype libsdl2 libsdl2-ttf)
 
 # The newest version of each source package that the mirror still serves; versions the security
 # suite lists may be gone from it.
@@ -47,42 +47,49 @@ cmake_build() { # source folder, cmake options...
   local source=$1
   shift
   emcmake cmake -S "$source" -B "$source/build-web" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" "$@" >/dev/null
-  cmake --build "$source/build-web" -j "$jobs" >/dev/null
-  cmake --install "$source/build-web" >/dev/null
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" "$@" &&
+    cmake --build "$source/build-web" -j "$jobs" && cmake --install "$source/build-web"
+}
+# zlib's dfsg source lacks the files its CMake wants.
+configure_build() { # source folder
+  (cd "$1" && emconfigure ./configure --static --prefix="$prefix" && emmake make -j "$jobs" libz.a &&
+   emmake make install)
+}
+log="$deps/build.log"
+: >"$log"
+step() { # name, command...: the command's output goes to the log, shown when it fails
+  local name=$1 start=$SECONDS
+  shift
+  if ! "$@" >>"$log" 2>&1; then
+    tail -n 80 "$log" >&2
+    echo "building $name for the browser failed; the whole log is $log" >&2
+    exit 1
+  fi
+  echo "  $name: $((SECONDS - start)) s" >&2
 }
 zlib=("-DZLIB_LIBRARY=$prefix/lib/libz.a" "-DZLIB_INCLUDE_DIR=$prefix/include")
 
-# zlib's dfsg source lacks the files its CMake wants.
-source=$(unpack "${versions[0]}")
-(cd "$source" && emconfigure ./configure --static --prefix="$prefix" >/dev/null &&
- emmake make -j "$jobs" libz.a >/dev/null && emmake make install >/dev/null)
+step zlib configure_build "$(unpack "${versions[0]}")"
 
-source=$(unpack "${versions[1]}")
-cmake_build "$source" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
-  -DPNG_HARDWARE_OPTIMIZATIONS=OFF "${zlib[@]}"
+step libpng cmake_build "$(unpack "${versions[1]}")" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+  -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF "${zlib[@]}"
 
-source=$(unpack "${versions[2]}")
-cmake_build "$source" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON \
-  -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON "${zlib[@]}"
+step freetype cmake_build "$(unpack "${versions[2]}")" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON \
+  -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON "${zlib[@]}"
 
-source=$(unpack "${versions[3]}")
-cmake_build "$source" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON
+# Video, render, events, timers and the rest the app uses; no sound, joysticks, haptics or sensors.
+step SDL2 cmake_build "$(unpack "${versions[3]}")" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+  -DSDL2_DISABLE_SDL2MAIN=ON -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF \
+  -DSDL_SENSOR=OFF -DSDL_POWER=OFF
 
-source=$(unpack "${versions[4]}")
-cmake_build "$source" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
-  -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" \
+step SDL2_ttf cmake_build "$(unpack "${versions[4]}")" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
+  -DSDL2TTF_SAMPLES=OFF -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" \
   -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2"
-
-# PNG alone, through libpng as on the desktop.
-source=$(unpack "${versions[5]}")
-cmake_build "$source" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
-  -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_JXL=OFF \
-  -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_PNG=ON -DSDL2_DIR="$prefix/lib/cmake/SDL2" \
-  -DPNG_LIBRARY="$prefix/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$prefix/include" "${zlib[@]}"
 
 # The JSON headers come from the native package; the sysroot keeps the host's /usr/include out of reach.
 cp -r /usr/include/nlohmann "$prefix/include/"
 rm -rf "$work"
 touch "$prefix/.complete"
+# Libraries of other versions or settings are never used again.
+find "$deps" -mindepth 1 -maxdepth 1 -type d ! -name sources ! -name "$key" -exec rm -rf {} +
 echo "$prefix"

@@ -19,10 +19,10 @@ target_include_directories(PkgConfig::SDL2 INTERFACE ${TARNWICK_WEB_DEPS}/includ
 target_link_libraries(PkgConfig::SDL2 INTERFACE ${web_lib}/libSDL2.a)
 add_library(PkgConfig::SDL2_TTF INTERFACE IMPORTED)
 target_link_libraries(PkgConfig::SDL2_TTF INTERFACE ${web_lib}/libSDL2_ttf.a ${web_lib}/libfreetype.a
-                      PkgConfig::SDL2)
-add_library(PkgConfig::SDL2_IMAGE INTERFACE IMPORTED)
-target_link_libraries(PkgConfig::SDL2_IMAGE INTERFACE ${web_lib}/libSDL2_image.a ${web_lib}/libpng16.a
                       ${web_lib}/libz.a PkgConfig::SDL2)
+add_library(PkgConfig::LIBPNG INTERFACE IMPORTED)
+target_include_directories(PkgConfig::LIBPNG INTERFACE ${TARNWICK_WEB_DEPS}/include)
+target_link_libraries(PkgConfig::LIBPNG INTERFACE ${web_lib}/libpng16.a ${web_lib}/libz.a)
 
 # tarnwick.js and tarnwick.wasm: a factory the page calls with its own Module (web/page.js); main runs once
 # the page has loaded the package and the saved folders.

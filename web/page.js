@@ -12,6 +12,7 @@
 
   const tarnwick = {
     ready: false,
+    firstFrameMs: 0,
     // CSS pixels per content unit; taps land at content * scale.
     scale: 1,
     edition: config.edition,
@@ -36,12 +37,14 @@
   const start = screen();
   tarnwick.scale = start.cssScale;
 
-  // A rotation or a resize keeps the app's layout and fits the canvas to the new width.
+  // The app keeps the layout it started with: after a rotation or a resize the canvas is as wide as the
+  // screen where the whole height fits (upright), else as high as the screen (on its side), centred.
   function fit() {
     const now = screen();
-    tarnwick.scale = now.cssScale;
-    canvas.style.width = contentWidth * now.cssScale + 'px';
-    canvas.style.height = start.contentHeight * now.cssScale + 'px';
+    const height = window.innerHeight || document.documentElement.clientHeight || 568;
+    tarnwick.scale = Math.min(now.cssScale, height / start.contentHeight);
+    canvas.style.width = contentWidth * tarnwick.scale + 'px';
+    canvas.style.height = start.contentHeight * tarnwick.scale + 'px';
   }
   window.addEventListener('resize', fit);
   window.addEventListener('orientationchange', fit);
@@ -210,37 +213,49 @@
     '--server', window.location.origin,
   ];
 
-  packageFiles.then((files) => createTarnwick({
+  function failed(error) {
+    console.error('tarnwick: the app could not start', error);
+    notice('Tarnwick could not start. Please reload the page.');
+  }
+
+  function writePackage(FS, files) {
+    for (const [file, bytes] of files) {
+      const parts = file.split('/');
+      let dir = packageDir;
+      for (const part of parts.slice(0, -1)) {
+        dir += '/' + part;
+        if (!FS.analyzePath(dir).exists) FS.mkdir(dir);
+      }
+      FS.writeFile(packageDir + '/' + file, bytes);
+    }
+  }
+
+  // The app's WebAssembly compiles while the package and the saved folders load; main runs once all are in.
+  createTarnwick({
     canvas,
     noInitialRun: true,
     locateFile: (name) => (name.endsWith('.wasm') ? config.wasm : name),
     preRun: [(Module) => {
-      const FS = Module.FS;
-      FS.mkdir(packageDir);
-      for (const [file, bytes] of files) {
-        const parts = file.split('/');
-        let dir = packageDir;
-        for (const part of parts.slice(0, -1)) {
-          dir += '/' + part;
-          if (!FS.analyzePath(dir).exists) FS.mkdir(dir);
-        }
-        FS.writeFile(packageDir + '/' + file, bytes);
-      }
+      Module.FS.mkdir(packageDir);
+      Module.addRunDependency('package');
+      packageFiles.then((files) => {
+        writePackage(Module.FS, files);
+        Module.removeRunDependency('package');
+      }, failed);
       mountData(Module);
     }],
     onFirstFrame: () => {
+      // Since the navigation began, for ./scripts/bench --web.
+      tarnwick.firstFrameMs = performance.now();
       tarnwick.ready = true;
       document.dispatchEvent(new Event('tarnwick-ready'));
     },
     onStorageChanged: storageChanged,
     onPageChanged: pageChanged,
-  })).then((Module) => {
+  }).then((Module) => {
     module = Module;
     tarnwick.dump = () => JSON.parse(Module.UTF8ToString(Module._tarnwick_dump()));
     fit();
     Module.callMain(args);
-  }).catch((error) => {
-    console.error('tarnwick: the app could not start', error);
-    notice('Tarnwick could not start. Please reload the page.');
-  });
+  }).catch(failed);
 })();

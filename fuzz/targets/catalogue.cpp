@@ -1,6 +1,7 @@
 // The state catalogue as the state page reads it from the cache, and every game laid out as its row.
 // Seeds: <build>/sample-data/states.json
 #include "data/catalogue.h"
+#include "data/endpoints.h"
 #include "fuzz/support/fuzz_engine.h"
 #include "platform/display.h"
 #include "platform/engine.h"
@@ -17,7 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(unsigned char const* data, std::size_t siz
     auto catalogue = data::read_catalogue(platform::Directory::caches, file);
     float width = engine.content_width();
     for (auto const& entry : catalogue) {
+        if (entry.game.size() > 200)
+            __builtin_trap();
         for (auto const& game : entry.game) {
+            // Only ids that cannot name another file reach a row, its prefetch and its request.
+            if (!data::is_game_id(game.game_id))
+                __builtin_trap();
             auto row = platform::new_group(nullptr);
             screens::draw_game_row(row, game, width);
         }

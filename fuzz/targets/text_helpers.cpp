@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(unsigned char const* data, std::size_t siz
     ui::datetotime(text);
     data::display_date(text);
     data::year_month_day(text);
-    ui::formatMoney(ui::tonumber(text));
+    ui::formatMoney(text);
     if (size >= sizeof(double)) {
         double amount = 0;
         std::memcpy(&amount, data, sizeof amount);

@@ -33,6 +33,8 @@ TEST(Decimal, TakesWholeDecimalNumbersAndNothingElse) {
         {"nan", std::nullopt},
         {"1,5", std::nullopt},
         {"1e400", std::nullopt},
+        {"1e-320", 1e-320},
+        {"-1e-400", -0.0},
         {"--1", std::nullopt},
         {"1.2.3", std::nullopt},
     };

@@ -14,6 +14,7 @@ namespace {
 
 constexpr float ball_size = 48;
 constexpr float card_width = 42;
+constexpr float hint_margin = 10;
 
 float rule_height(data::Draw const& draw, std::string const& gameId) {
     auto parts = data::parts(draw.lastDrawNumbers);
@@ -90,8 +91,8 @@ RowLayout draw_row_layout(data::Draw const& draw, std::string const& gameId, flo
     }
 
     if (draw.nextJackpot && !draw.nextJackpot->empty()) {
-        auto jackpot = embossed_text_element("Jackpot: " + ui::formatMoney(ui::tonumber(*draw.nextJackpot)),
-                                             context.font, 20, second_color(), {center_x, h});
+        auto jackpot = embossed_text_element("Jackpot: " + ui::formatMoney(*draw.nextJackpot), context.font,
+                                             20, second_color(), {center_x, h});
         auto box = jackpot.box();
         layout.add(std::move(jackpot));
         layout.add(jackpot_icon_element(box, box.left - box.height() * 2 / 3));
@@ -116,11 +117,20 @@ void draw_draw_row(std::shared_ptr<platform::Group> const& row, data::Draw const
         return;
     auto hint =
         std::dynamic_pointer_cast<platform::Text>(draw_row_layout(draw, gameId, row_width).draw(*row).back());
+    // A location answer takes the hint's place: one line within the row.
+    if (hint)
+        hint->set_one_line_width(row_width - 2 * hint_margin);
+    // The last good answer shows until a new one comes; the text stays centred on its place as it changes.
+    std::string key = gameId + "/" + draw.date;
+    if (auto answer = app::myapp().locationAnswers.find(key); hint && answer)
+        hint->set_text(*answer);
     data::request_location(gameId, draw.date,
-                           [weak = std::weak_ptr<platform::Text>(hint)](std::string const& body) {
+                           [weak = std::weak_ptr<platform::Text>(hint), key](std::string const& body) {
+                               if (body.empty())
+                                   return;
+                               app::myapp().locationAnswers.keep(key, body);
                                auto hint = weak.lock();
-                               // The text stays centred on its place as it changes.
-                               if (hint && !hint->is_removed() && !body.empty())
+                               if (hint && !hint->is_removed())
                                    hint->set_text(body);
                            });
 }

@@ -39,11 +39,6 @@ void GamePage::create(platform::SceneEvent const& event) {
     m_draws.clear();
     m_pull = {};
 
-    // While this twin is made, the scene manager still names the page being left as the current one.
-    std::string title = m_game_name;
-    if (name() == second_twin)
-        title += " " + engine.scenes().current_scene_name();
-
     ui::NavigationButton back;
     back.id = "back";
     back.width = 36;
@@ -51,10 +46,11 @@ void GamePage::create(platform::SceneEvent const& event) {
     back.defaultFile = "images/back.png";
     back.overFile = "images/backOver.png";
     back.onEvent = [this](platform::ButtonEvent const& event) { on_back(event); };
-    m_furniture = std::make_unique<ui::PageFurniture>(
-        *view(),
-        ui::PageFurnitureOptions{
-            .title = title, .left_button = std::move(back), .refresh_beside_menu = true, .rule_raise = 1});
+    m_furniture =
+        std::make_unique<ui::PageFurniture>(*view(), ui::PageFurnitureOptions{.title = m_game_name,
+                                                                              .left_button = std::move(back),
+                                                                              .refresh_beside_menu = true,
+                                                                              .rule_raise = 1});
     m_furniture->bar().leftButton->set_accessible("button", "Back");
     m_furniture->on_refresh = [this] { refresh(); };
     m_furniture->on_menu_press = [this] { m_menu->toggle(); };

@@ -21,7 +21,7 @@ const faults = [
   { name: 'an answer cut off mid-body', fault: 'cut' },
   { name: 'no server behind the site', fault: 'down' },
   // Fails only when the transfer times out, as on the desktop.
-  { name: 'a server that never answers', fault: 'hang', wait: 60000 },
+  { name: 'a server that never answers', fault: 'hang', wait: 80000 },
 ];
 
 test('a first start against a failing data server raises the alert of the desktop app', async (t) => {

@@ -123,6 +123,7 @@ export const pending = (dump) => dump.transfers.some((transfer) => transfer.stat
 //   'cut'    the answer's headers and half its body, then close
 //   'stall'  the answer's headers and half its body, then nothing more
 //   a number answer with that status
+//   a function   called with the response, to answer as it will
 // A fault may also be {rewrite: (body) => body}: the upstream answer with its body replaced.
 export async function front(upstream, fault = () => null) {
   const target = new URL(upstream);
@@ -151,6 +152,7 @@ export async function front(upstream, fault = () => null) {
     if (!what) return pass(request, response);
     if (what === 'down') return request.socket.destroy();
     if (what === 'hang') return held.add(request.socket);
+    if (typeof what === 'function') return what(response);
     if (typeof what === 'number') {
       response.writeHead(what, { 'content-type': 'text/plain', 'cache-control': 'no-store' });
       return response.end(`status ${what}\n`);

@@ -1,7 +1,7 @@
 // The whole road of the all-states edition in Chromium on a phone's screen, with the data nginx serves.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { launch, open } from './browser.mjs';
+import { launch, open, phone } from './browser.mjs';
 import { findImage, findText, pending, serve, shownTexts, started, tap, tapText, until } from './harness.mjs';
 
 let server;
@@ -23,7 +23,7 @@ async function shot(page, name) {
   await page.screenshot({ path: `${process.env.TARNWICK_SCREENSHOTS}/web-${name}.png` });
 }
 
-test('first start, a state, a game, its payouts, Back and another game from the menu', async (t) => {
+test('first start, a state, a game, its payouts, Back, another game, Escape, the phone on its side, Back out of the site', async (t) => {
   const page = await open(browser);
   t.after(() => t.diagnostic(page.consoleLines.join('\n')));
   await started(page, server.url + '/all/');
@@ -70,4 +70,18 @@ test('first start, a state, a game, its payouts, Back and another game from the 
   // Escape is the back key too.
   await page.keyboard.press('Escape');
   await until(page, (dump) => dump.scenes.current === 'statePage' && dump.scenes.overlay === '', 'the state page after Escape');
+
+  // On its side the phone shows the whole app, and touches still land where the dump says.
+  await page.setViewport({ ...phone, width: phone.height, height: phone.width });
+  await page.waitForFunction((height) => document.getElementById('canvas').getBoundingClientRect().height <= height,
+    {}, phone.width);
+  await tap(page, await until(page, (dump) => findImage(dump, 'images/menu.png'), 'the menu button on its side'));
+  await until(page, (dump) => findText(dump, 'Rate This App'), 'the menu on its side');
+  await page.setViewport(phone);
+
+  // Back on the first page leaves the site, as the back key leaves the app.
+  await tap(page, await until(page, (dump) => findImage(dump, 'images/menu.png'), 'the menu button'));
+  await until(page, (dump) => !findText(dump, 'Rate This App'), 'the menu closed');
+  await page.evaluate(() => history.back());
+  await page.waitForFunction(() => location.href === 'about:blank', { timeout: 5000 });
 });

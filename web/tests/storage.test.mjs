@@ -35,11 +35,29 @@ async function visit(t, fault = () => null) {
   return { site, page };
 }
 
-test('a reload with the data server gone shows the state page cached in IndexedDB', async (t) => {
+test('a reload asks with the validators it saved, and one with the data server gone shows the cached state page', async (t) => {
   const { site, page } = await visit(t);
   await started(page, site.url + '/');
-  const online = await until(page, (dump) => settledStatePage(dump) && findText(dump, 'Powerball') && dump, 'the state page');
+  await until(page, settledStatePage, 'the state page');
   await page.evaluate(() => window.tarnwick.saved());
+  const first = await savedFiles(page);
+
+  // The data has not changed: each download asks with its file's tag, and the 304s keep every file.
+  const asked = [];
+  site.fault = (request) => {
+    if (isData(request)) asked.push({ url: request.url, tag: request.headers['if-none-match'] });
+    return null;
+  };
+  await page.reload();
+  await page.waitForFunction(() => window.tarnwick && window.tarnwick.ready, { timeout: 30000 });
+  const online = await until(page, (dump) => settledStatePage(dump) && findText(dump, 'Powerball') && dump, 'the state page again');
+  assert.ok(online.transfers.every((transfer) => transfer.status === 'ok'));
+  const feeds = asked.filter((request) => request.url.startsWith('/lottery/gamepage.php'));
+  assert.ok(feeds.length > 0 && feeds.every((request) => request.tag), JSON.stringify(feeds));
+  await page.evaluate(() => window.tarnwick.saved());
+  const second = await savedFiles(page);
+  for (const path of Object.keys(first).filter((path) => /\/caches\/.*\.rss$/.test(path)))
+    assert.equal(second[path], first[path], path);
 
   site.fault = (request) => (isData(request) ? 'down' : null);
   await page.reload();
@@ -47,8 +65,8 @@ test('a reload with the data server gone shows the state page cached in IndexedD
   const offline = await until(page, settledStatePage, 'the state page without its server');
   assert.ok(offline.transfers.every((transfer) => transfer.status === 'failed'), 'nothing reached the server');
   // All the cached rows; only the amounts of the latest draws, asked of the server each time, are missing.
-  const asked = (text) => /^\$[\d.,]+ (Million|Billion)$/.test(text);
-  assert.deepEqual(steadyTexts(offline), steadyTexts(online).filter((text) => !asked(text)));
+  const requested = (text) => /^\$[\d.,]+ (Million|Billion)$/.test(text);
+  assert.deepEqual(steadyTexts(offline), steadyTexts(online).filter((text) => !requested(text)));
   assert.deepEqual(offline.native.alerts, []);
 });
 
@@ -84,6 +102,11 @@ test('a reload in the middle of downloads finds every saved file old or new, nev
   let renewed = 0;
   for (const path of Object.keys(saved).filter((path) => path.includes('/caches/'))) {
     assert.ok(path in old, `${path} is a file of the first visit`);
+    // The validators index follows the answers: whole, in whatever version they made.
+    if (path.endsWith('/etags.json')) {
+      assert.doesNotThrow(() => JSON.parse(saved[path]), path);
+      continue;
+    }
     if (saved[path] === newer(old[path])) renewed += 1;
     else assert.equal(saved[path], old[path], `${path} is the old file or the new one`);
   }

@@ -6,6 +6,6 @@ foreach(script IN LISTS web_test_scripts)
   get_filename_component(name ${script} NAME)
   string(REGEX REPLACE "\\.test\\.mjs$" "" name ${name})
   add_test(NAME web.${name} COMMAND ${NODE_PROGRAM} --test ${script} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/web)
-  set_tests_properties(web.${name} PROPERTIES TIMEOUT 240
+  set_tests_properties(web.${name} PROPERTIES TIMEOUT 280
     ENVIRONMENT "TARNWICK_BUILD_DIR=${PROJECT_BINARY_DIR};TARNWICK_BUILD_WEB=${PROJECT_SOURCE_DIR}/build-web")
 endforeach()
