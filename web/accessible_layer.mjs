@@ -239,7 +239,9 @@ export function createAccessibleLayer({ document, canvas, dump, scale, tap }) {
   const root = document.createElement('main');
   root.id = 'accessible-layer';
   canvas.setAttribute('aria-hidden', 'true');
-  Object.assign(root.style, { position: 'absolute', overflow: 'hidden', color: 'transparent', pointerEvents: 'none' });
+  // Fixed over the canvas (the page never scrolls): a layer left wider than the screen for a moment, as
+  // when the phone turns, must not widen the page, or a phone's browser zooms out to show it all.
+  Object.assign(root.style, { position: 'fixed', overflow: 'hidden', color: 'transparent', pointerEvents: 'none' });
   canvas.insertAdjacentElement('afterend', root);
 
   let last = '';
@@ -283,10 +285,9 @@ export function createAccessibleLayer({ document, canvas, dump, scale, tap }) {
     last = signature;
 
     const rect = canvas.getBoundingClientRect();
-    const host = root.offsetParent ? root.offsetParent.getBoundingClientRect() : { left: 0, top: 0 };
     Object.assign(root.style, {
-      left: rect.left - host.left + 'px',
-      top: rect.top - host.top + 'px',
+      left: rect.left + 'px',
+      top: rect.top + 'px',
       width: rect.width + 'px',
       height: rect.height + 'px',
     });

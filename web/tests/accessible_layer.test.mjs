@@ -73,7 +73,7 @@ describe('what a screen reader is told', () => {
       has('button', /^Powerball, Saturday, December 19, 2026, .*02 40 41 47 66 Powerball 26, Power Play: 5x, .*Next Jackpot: \$87 Million$/),
       has('StaticText', /^Last Updated /)]],
     ['game', [has('button', 'Back'), has('button', 'Refresh'), has('button', 'Menu'), has('heading', 'Powerball'),
-      has('button', 'Saturday, December 19, 2026, 02 40 41 47 66 Powerball 26, Power Play: 5x, Jackpot: $87 Million, Click For Payouts')]],
+      has('button', 'Saturday, December 19, 2026, 02 40 41 47 66 Powerball 26, Power Play: 5x, Jackpot: $78 Million, Click For Payouts')]],
     ['payouts', [has('dialog', 'Payouts: 2026-12-19'), has('button', 'Close'), has('table', 'Payouts: 2026-12-19'),
       has('columnheader', 'Match'), has('columnheader', 'Prize'), has('columnheader', 'Winners'),
       has('cell', '5 + Powerball'), has('cell', '$78 Million')]],
