@@ -12,7 +12,7 @@
 #include "platform/scene_manager.h"
 #include "platform/temporary_file.h"
 #include "platform/theme.h"
-#include "ui/page_helpers.h"
+#include "ui/file_exists.h"
 
 #include <functional>
 #include <string>

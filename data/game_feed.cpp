@@ -6,7 +6,6 @@
 #include "platform/engine.h"
 #include "platform/http_client.h"
 #include "platform/json_store.h"
-#include "ui/page_helpers.h"
 
 namespace data {
 
@@ -40,7 +39,7 @@ void prefetch_feed(std::string const& gameId) {
 }
 
 void open_game_feed(std::string const& gameId, std::function<void(GameFeed)> on_open) {
-    if (ui::fileExists(feed_file(gameId), caches)) {
+    if (platform::Engine::get().files().exists(feed_file(gameId), caches)) {
         if (on_open)
             on_open(read_game_feed(gameId));
         return;

@@ -3,10 +3,10 @@
 #include "data/endpoints.h"
 #include "data/game_feed.h"
 #include "data/json_fields.h"
+#include "data/text_helpers.h"
 #include "platform/engine.h"
 #include "platform/http_client.h"
 #include "platform/json_store.h"
-#include "ui/page_helpers.h"
 
 #include <cstdio>
 
@@ -58,7 +58,7 @@ PayoutList read_payouts(std::string const& gameId, std::string const& date) {
 }
 
 PayoutList open_payouts(std::string const& gameId, std::string const& date) {
-    if (ui::fileExists(payouts_file(gameId, date), caches))
+    if (platform::Engine::get().files().exists(payouts_file(gameId, date), caches))
         return read_payouts(gameId, date);
     download_payouts(gameId, date, [](bool ok) {
         if (!ok)
@@ -77,6 +77,22 @@ std::string payout_text(PayoutValue const& value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.14g", std::get<double>(value));
     return buffer;
+}
+
+std::string prize_text(PayoutValue const& prize) {
+    auto const* text = std::get_if<std::string>(&prize);
+    if (!text)
+        return formatMoney(std::get<double>(prize));
+    if (auto amount = tonumber(*text))
+        return formatMoney(amount);
+    constexpr std::string_view label = "Jackpot:";
+    auto at = text->find(label);
+    // A text naming a jackpot without the label is some other wording: shown as it stands.
+    if (text->find('/') == std::string::npos || at == std::string::npos)
+        return *text;
+    auto start = at + label.size();
+    auto end = text->find('/', start);
+    return formatMoney(tonumber(std::string_view(*text).substr(start, end - start)));
 }
 
 } // namespace data

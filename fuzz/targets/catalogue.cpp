@@ -1,6 +1,7 @@
 // The state catalogue as the state page reads it from the cache, and every game laid out as its row.
 // Seeds: <build>/sample-data/states.json
 #include "data/catalogue.h"
+#include "data/draw_record.h"
 #include "fuzz/support/fuzz_engine.h"
 #include "platform/display.h"
 #include "platform/engine.h"
@@ -17,9 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(unsigned char const* data, std::size_t siz
     auto catalogue = data::read_catalogue(platform::Directory::caches, file);
     float width = engine.content_width();
     for (auto const& entry : catalogue) {
-        for (auto const& game : entry.game) {
+        auto numbers = data::read_draws(entry.game);
+        for (std::size_t i = 0; i < entry.game.size(); ++i) {
             auto row = platform::new_group(nullptr);
-            screens::draw_game_row(row, game, width);
+            screens::draw_game_row(row, entry.game[i], numbers[i], width);
         }
     }
     fuzzing::after_input();
