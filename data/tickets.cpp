@@ -81,19 +81,26 @@ void remove_line(Tickets& tickets, std::string const& gameId, std::size_t index)
         game->erase(index);
 }
 
-Tickets load_tickets() {
+Tickets read_tickets() {
     auto& engine = platform::Engine::get();
     Tickets tickets;
     if (!engine.files().exists(tickets_file, documents))
         return tickets;
-    if (auto record = engine.store().load(tickets_file)) {
+    if (auto record = engine.store().load(tickets_file))
         tickets.record = std::move(*record);
+    else
+        tickets.unreadable = true;
+    return tickets;
+}
+
+Tickets load_tickets() {
+    auto tickets = read_tickets();
+    if (!tickets.unreadable)
         return tickets;
-    }
-    tickets.unreadable = true;
-    auto text = engine.files().read(tickets_file, documents);
-    if (text && engine.files().write_atomically(tickets_aside_file, documents, *text))
-        engine.files().remove(tickets_file, documents);
+    auto const& files = platform::Engine::get().files();
+    auto text = files.read(tickets_file, documents);
+    if (text && files.write_atomically(tickets_aside_file, documents, *text))
+        files.remove(tickets_file, documents);
     return tickets;
 }
 

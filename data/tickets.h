@@ -37,7 +37,9 @@ std::vector<SavedLine> lines_of(Tickets const& tickets, std::string const& gameI
 bool add_line(Tickets& tickets, std::string const& gameId, TicketLine const& line);
 void remove_line(Tickets& tickets, std::string const& gameId, std::size_t index);
 
-// The saved file; a missing one gives no lines, one that does not decode as an object is set aside.
+// The saved file; a missing one gives no lines, and so does one that does not decode as an object.
+Tickets read_tickets();
+// The same, for the page that edits the lines: a file that does not decode is set aside first.
 Tickets load_tickets();
 // Replaces the file atomically.
 bool save_tickets(Tickets const& tickets);

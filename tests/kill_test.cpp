@@ -1,5 +1,6 @@
 #include "data/catalogue.h"
 #include "data/settings.h"
+#include "data/tickets.h"
 #include "tests/support/server_process.h"
 #include "tests/support/test_support.h"
 
@@ -95,7 +96,8 @@ protected:
     }
 
     // Every file the app keeps is whole: a cached document as the server sent it, the settings as
-    // recording a state of the catalogue makes them. Temporary files count only when not allowed.
+    // recording a state of the catalogue makes them, the saved lines as the entry pad takes them. Temporary
+    // files count only when not allowed.
     void expect_whole_files(std::filesystem::path const& data, bool temporaries_allowed) {
         std::error_code error;
         for (auto const& entry : std::filesystem::directory_iterator(data / "caches", error)) {
@@ -111,6 +113,14 @@ protected:
             auto name = entry.path().filename().string();
             if (is_temporary(name)) {
                 EXPECT_TRUE(temporaries_allowed) << "left over: documents/" << name;
+                continue;
+            }
+            if (name == data::tickets_file) {
+                auto tickets = nlohmann::json::parse(read_file(entry.path()), nullptr, false);
+                ASSERT_TRUE(tickets.is_object()) << "tickets.json is not a whole document";
+                for (auto const& [game, lines] : tickets.items())
+                    for (auto const& line : lines)
+                        EXPECT_TRUE(data::parse_line(line)) << "tickets.json: " << line.dump();
                 continue;
             }
             ASSERT_EQ(name, data::settings_file);

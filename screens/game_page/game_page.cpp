@@ -72,10 +72,10 @@ void GamePage::create(platform::SceneEvent const& event) {
     list.on_row_touch = [this](platform::RowTouchEvent const& event) { on_row_touch(event); };
     list.on_scroll = [this](platform::ScrollEvent const& event) { on_scroll(event); };
 
-    m_menu = std::make_unique<SlideMenu>(SlideMenuHost{m_furniture->layer(), m_furniture->status_line(),
-                                                       m_furniture->cover(), m_furniture->bar_bottom(),
-                                                       height, app::HiddenScenes::recycle},
-                                         data::load_settings().value_or(data::Settings{}));
+    m_menu = std::make_unique<SlideMenu>(
+        SlideMenuHost{m_furniture->layer(), m_furniture->status_line(), m_furniture->cover(),
+                      m_furniture->bar_bottom(), height, app::HiddenScenes::recycle, m_game_id, m_game_name},
+        data::load_settings().value_or(data::Settings{}));
 
     m_dim_layer = platform::new_rect(view(), width / 2, height / 2, width, height);
     m_dim_layer->set_fill(platform::black());
@@ -142,7 +142,7 @@ void GamePage::list_draws(data::GameFeed feed) {
     m_tickets = {};
     if (!m_numbers.empty()) {
         std::vector<std::optional<data::TicketLine>> saved;
-        for (auto const& line : data::lines_of(data::load_tickets(), m_game_id))
+        for (auto const& line : data::lines_of(data::read_tickets(), m_game_id))
             saved.push_back(line.line);
         // The feed lists its latest draw first.
         m_tickets = data::game_tickets(saved, m_numbers.front());

@@ -42,10 +42,15 @@ void StatePage::create(platform::SceneEvent const&) {
     list.on_row_touch = [this](platform::RowTouchEvent const& event) { on_row_touch(event); };
     list.on_scroll = [this](platform::ScrollEvent const& event) { on_scroll(event); };
 
-    m_menu = std::make_unique<SlideMenu>(
-        SlideMenuHost{m_furniture->layer(), m_furniture->status_line(), m_furniture->cover(),
-                      m_furniture->bar_bottom(), height - m_furniture->top(), app::HiddenScenes::remove},
-        m_settings);
+    m_menu = std::make_unique<SlideMenu>(SlideMenuHost{m_furniture->layer(),
+                                                       m_furniture->status_line(),
+                                                       m_furniture->cover(),
+                                                       m_furniture->bar_bottom(),
+                                                       height - m_furniture->top(),
+                                                       app::HiddenScenes::remove,
+                                                       {},
+                                                       {}},
+                                         m_settings);
 }
 
 void StatePage::show(platform::SceneEvent const& event) {
