@@ -73,7 +73,9 @@ void MyNumbers::create(platform::SceneEvent const& event) {
 bool MyNumbers::on_key(platform::KeyEvent const& event) {
     if (m_pad)
         return m_pad->on_key(event);
-    if (event.key_name != "back")
+    auto const& platform_name = platform::Engine::get().platform_name();
+    // The hardware back key, where there is one, leaves as it leaves the game page.
+    if (event.key_name != "back" || (platform_name != "Android" && platform_name != "WinPhone"))
         return false;
     if (event.phase == platform::KeyPhase::up) {
         app::myapp().pageLoads += 1;
