@@ -1,6 +1,6 @@
 #include "data/draw_record.h"
 
-#include "app/print.h"
+#include "platform/engine.h"
 #include "platform/logger.h"
 #include "platform/text.h"
 
@@ -54,8 +54,9 @@ void log_cut(std::vector<DrawRecord> const& records, std::string const& document
     for (auto const& record : records)
         cut += record.cut ? 1 : 0;
     if (cut > 0)
-        app::print(document + ": " + std::to_string(cut) + " draw(s) with more than " +
-                   std::to_string(max_draw_items) + " items or parts; only the first are shown");
+        platform::Engine::get().print(document + ": " + std::to_string(cut) + " draw(s) with more than " +
+                                      std::to_string(max_draw_items) +
+                                      " items or parts; only the first are shown");
 }
 
 } // namespace

@@ -53,12 +53,11 @@ TicketRule ticket_rule(DrawRecord const& latest) {
         return rule;
     }
     rule.kind = TicketKind::numbers;
-    if (auto const* part = bonus_part(latest)) {
-        rule.bonus = true;
-        rule.bonus_name = std::string(trimmed(part->label));
-    } else if (latest.bonus_ball_game) {
-        rule.bonus = true;
-    }
+    auto const* part = bonus_part(latest);
+    rule.bonus = part || latest.bonus_ball_game;
+    // A bonus ball without a label still needs a name for "Matched 3 + ...".
+    if (rule.bonus)
+        rule.bonus_name = part && !trimmed(part->label).empty() ? std::string(trimmed(part->label)) : "Bonus";
     return rule;
 }
 

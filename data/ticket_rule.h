@@ -15,7 +15,7 @@ inline constexpr char checking_not_available[] = "Checking is not available for 
 // A saved line: its numbers in the order entered, and the bonus number where the game has one.
 struct TicketLine {
     std::vector<int> numbers;
-    std::optional<int> bonus;
+    std::optional<int> bonus = std::nullopt;
     bool operator==(TicketLine const&) const = default;
 };
 
@@ -45,7 +45,7 @@ std::optional<std::string> line_problem(TicketRule const& rule, TicketLine const
 // The draw's numbers as a ticket is held against them; nothing when its items are no numbers.
 struct DrawnNumbers {
     std::vector<int> main;
-    std::optional<int> bonus;
+    std::optional<int> bonus = std::nullopt;
 };
 std::optional<DrawnNumbers> drawn_numbers(DrawRecord const& draw);
 

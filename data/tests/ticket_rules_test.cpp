@@ -187,6 +187,7 @@ TEST(TicketRule, WhatALineMustBeComesFromTheLatestDraw) {
         std::string bonus_name;
     } const cases[] = {
         {"101", powerball, TicketKind::numbers, 5, true, "Powerball"},
+        {"101", "2-40-41-47-66,26", TicketKind::numbers, 5, true, "Bonus"},
         {"113", "5-12-23-34-45,Mega Ball: 9,Megaplier: 3x", TicketKind::numbers, 5, true, "Mega Ball"},
         {"NYLOT", "1-2-3-4-5-6,Bonus: 7", TicketKind::numbers, 6, true, "Bonus"},
         {"CASL", "1-2-3-4-5,Mega: 7", TicketKind::numbers, 5, false, ""},
