@@ -13,7 +13,7 @@ namespace {
 constexpr float ball_size = 32;
 constexpr float key_height = 40;
 constexpr float key_gap = 6;
-constexpr float panel_height = 380;
+constexpr float panel_height = 350;
 
 } // namespace
 
