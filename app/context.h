@@ -2,6 +2,7 @@
 
 #include "app/palette.h"
 #include "app/state_profile.h"
+#include "data/kept_answers.h"
 #include "platform/geometry.h"
 #include "platform/image.h"
 #include "platform/scene_manager.h"
@@ -46,6 +47,10 @@ struct MyApp {
     // Platform flags: exactly one holds; every platform that is not iOS counts as Android.
     bool ios = false;
     bool android = true;
+
+    // The last good jackpot answer per game and location answer per draw, for the life of the run.
+    ::data::KeptAnswers jackpotAnswers;
+    ::data::KeptAnswers locationAnswers;
 };
 
 // The shared record, built on the first request (which starts the catalogue download and, on a first

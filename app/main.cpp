@@ -4,6 +4,7 @@
 #include "platform/engine.h"
 #include "platform/monkey.h"
 #include "platform/options.h"
+#include "platform/startup_moments.h"
 
 #include <exception>
 #include <iostream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    platform::log_startup_moment("main");
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto options = platform::parse_options(
@@ -23,10 +25,6 @@ int main(int argc, char** argv) {
     if (options->help) {
         std::cout << platform::usage_text();
         return 0;
-    }
-    if (!options->engine.headless && !platform::Engine::display_available()) {
-        std::cerr << "tarnwick: no display found; run with --headless (and --script FILE)\n";
-        return 1;
     }
     try {
         platform::Engine engine(options->engine);

@@ -7,6 +7,7 @@
 #include "data/catalogue.h"
 #include "data/game_feed.h"
 #include "data/settings.h"
+#include "platform/button.h"
 #include "platform/dialogs.h"
 #include "platform/engine.h"
 #include "platform/scene_manager.h"
@@ -52,6 +53,39 @@ void remove_files(platform::Directory directory, std::function<bool(std::string 
     }
 }
 
+// After a failed first start, the blank page's one way on; the stage owns it.
+std::weak_ptr<platform::Button> g_try_again;
+
+void remove_try_again() {
+    if (auto button = g_try_again.lock())
+        button->remove_self();
+    g_try_again.reset();
+}
+
+void show_try_again() {
+    remove_try_again();
+    auto& engine = platform::Engine::get();
+    platform::ButtonOptions options;
+    options.id = "tryAgain";
+    options.label = "Try Again";
+    options.font = platform::native_system_font;
+    options.font_size = 18;
+    options.width = 160;
+    options.height = 44;
+    auto const& first = myapp().firstColor;
+    options.label_color = {first, {first.r, first.g, first.b, 0.5f}};
+    auto button = std::make_shared<platform::Button>(std::move(options));
+    button->set_position(engine.content_width() / 2, engine.content_height() / 2);
+    button->on_event = [raw = button.get()](platform::ButtonEvent const& event) {
+        if (event.phase != "ended" || !raw->content_bounds().contains({event.x, event.y}))
+            return;
+        remove_try_again();
+        showScreen2();
+    };
+    engine.stage().insert(button);
+    g_try_again = button;
+}
+
 void store_shared_look(MyApp& context) {
     context.font = "fonts/BebasNeueRegular.ttf";
     context.fontBold = "fonts/PragatiNarrow-Bold.ttf";
@@ -94,7 +128,7 @@ bool showScreen2() {
         if (ok)
             open_first_screen();
         else
-            ::data::show_feed_unavailable_alert();
+            ::data::show_feed_unavailable_alert(show_try_again);
     });
     return true;
 }
@@ -141,6 +175,10 @@ bool on_key(platform::KeyEvent const& event) {
 void on_system_event(platform::SystemEvent const& event) {
     if (event.type != "applicationStart" && event.type != "applicationResume")
         return;
+    if (event.type == "applicationResume" && !g_try_again.expired()) {
+        remove_try_again();
+        showScreen2();
+    }
     auto& context = myapp();
     if (context.intOut)
         return;

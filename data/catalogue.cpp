@@ -10,6 +10,9 @@ namespace data {
 
 namespace {
 
+// Beyond this a state's games would cost seconds to list; real states run a few dozen.
+constexpr std::size_t max_games = 200;
+
 Game parse_game(nlohmann::json const& element) {
     Game game;
     nlohmann::json const* attributes = member(element, "@attributes");
@@ -33,10 +36,25 @@ StateEntry parse_entry(nlohmann::json const& element) {
         entry.stateprov_id = scalar_member(*attributes, "stateprov_id");
     }
     nlohmann::json const* games = member(element, "game");
-    if (games && games->is_array()) {
-        for (auto const& game : *games)
-            entry.game.push_back(parse_game(game));
+    if (!games || !games->is_array())
+        return entry;
+    std::size_t left_out = 0;
+    std::string first_left_out;
+    for (auto const& element : *games) {
+        if (entry.game.size() == max_games)
+            break;
+        auto game = parse_game(element);
+        if (is_game_id(game.game_id)) {
+            entry.game.push_back(std::move(game));
+        } else if (left_out++ == 0) {
+            first_left_out = game.game_id;
+        }
     }
+    if (left_out > 0 && platform::Engine::exists())
+        platform::Engine::get().print("catalogue: " + std::to_string(left_out) + " games of \"" +
+                                      platform::printable(entry.stateprov_name) +
+                                      "\" left out, their ids not 1 to 10 letters and digits (first: \"" +
+                                      platform::printable(first_left_out.substr(0, 40)) + "\")");
     return entry;
 }
 
@@ -66,8 +84,12 @@ StateEntry const* entry_at(StateCatalogue const& catalogue, long long stateNum) 
 }
 
 void refresh_catalogue(std::function<void(bool ok)> on_complete) {
-    platform::Engine::get().http().download(catalogue_url(), catalogue_file, platform::Directory::caches,
-                                            std::move(on_complete), platform::BodyCheck::json);
+    platform::Engine::get().http().download(
+        catalogue_url(), catalogue_file, platform::Directory::caches, platform::Document::catalogue,
+        [on_complete = std::move(on_complete)](platform::TransferOutcome outcome) {
+            if (on_complete)
+                on_complete(outcome == platform::TransferOutcome::ok);
+        });
 }
 
 } // namespace data

@@ -1,8 +1,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace data {
+
+// The only ids and dates that reach a file name or a request: a game id is 1 to 10 letters and digits,
+// and never "states" or "settings" (in any case), the names of the catalogue and the saved settings; a
+// draw date is YYYY-MM-DD. Feed, payouts and catalogue names then cannot meet.
+bool is_game_id(std::string_view gameId);
+bool is_draw_date(std::string_view date);
 
 // The data server's base address: the engine's override when set, else the package's build setting.
 std::string server_base();

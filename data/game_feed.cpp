@@ -11,13 +11,19 @@ namespace data {
 
 namespace {
 constexpr auto caches = platform::Directory::caches;
-}
+// A page of more draws would take seconds to build; the game page shows recent draws only.
+constexpr std::size_t max_draws = 100;
+} // namespace
 
 GameFeed parse_game_feed(nlohmann::json const& document) {
     GameFeed feed;
     if (!document.is_array())
         return feed;
     for (auto const& record : document) {
+        if (feed.size() == max_draws)
+            break;
+        if (!record.is_object())
+            continue;
         feed.push_back({text_member(record, "date").value_or(""),
                         text_member(record, "lastDrawNumbers").value_or(""),
                         text_member(record, "nextJackpot")});
@@ -26,6 +32,8 @@ GameFeed parse_game_feed(nlohmann::json const& document) {
 }
 
 GameFeed read_game_feed(std::string const& gameId) {
+    if (!is_game_id(gameId))
+        return {};
     auto text = platform::Engine::get().files().read(feed_file(gameId), caches);
     if (!text)
         return {};
@@ -34,41 +42,57 @@ GameFeed read_game_feed(std::string const& gameId) {
 }
 
 void prefetch_feed(std::string const& gameId) {
-    platform::Engine::get().http().download(feed_url(gameId), feed_file(gameId), caches, {},
-                                            platform::BodyCheck::json);
+    if (!is_game_id(gameId))
+        return;
+    platform::Engine::get().http().download(feed_url(gameId), feed_file(gameId), caches,
+                                            platform::Document::feed);
 }
 
 void open_game_feed(std::string const& gameId, std::function<void(GameFeed)> on_open) {
+    if (!is_game_id(gameId)) {
+        if (on_open)
+            on_open({});
+        return;
+    }
     if (platform::Engine::get().files().exists(feed_file(gameId), caches)) {
         if (on_open)
             on_open(read_game_feed(gameId));
         return;
     }
     platform::Engine::get().http().download(
-        feed_url(gameId), feed_file(gameId), caches,
-        [gameId, on_open = std::move(on_open)](bool ok) {
-            if (!ok)
+        feed_url(gameId), feed_file(gameId), caches, platform::Document::feed,
+        [gameId, on_open = std::move(on_open)](platform::TransferOutcome outcome) {
+            if (outcome != platform::TransferOutcome::ok)
                 show_feed_unavailable_alert();
             else if (on_open)
                 on_open(read_game_feed(gameId));
-        },
-        platform::BodyCheck::json);
+        });
 }
 
 void refresh_game_feed(std::string const& gameId, std::function<void(GameFeed)> on_open,
                        std::function<void()> on_refreshed) {
+    if (!is_game_id(gameId)) {
+        open_game_feed(gameId, std::move(on_open));
+        if (on_refreshed)
+            on_refreshed();
+        return;
+    }
     platform::Engine::get().http().download(
-        feed_url(gameId), feed_file(gameId), caches,
-        [gameId, on_open = std::move(on_open), on_refreshed = std::move(on_refreshed)](bool) mutable {
+        feed_url(gameId), feed_file(gameId), caches, platform::Document::feed,
+        [gameId, on_open = std::move(on_open),
+         on_refreshed = std::move(on_refreshed)](platform::TransferOutcome) mutable {
             open_game_feed(gameId, std::move(on_open));
             if (on_refreshed)
                 on_refreshed();
-        },
-        platform::BodyCheck::json);
+        });
 }
 
-void show_feed_unavailable_alert() {
-    platform::Engine::get().dialogs().show_alert("Tarnwick", "Feed temporarily unavaialble.", {"OK"});
+void show_feed_unavailable_alert(std::function<void()> on_ok) {
+    platform::Engine::get().dialogs().show_alert("Tarnwick", "Feed temporarily unavaialble.", {"OK"},
+                                                 [on_ok = std::move(on_ok)](int) {
+                                                     if (on_ok)
+                                                         on_ok();
+                                                 });
 }
 
 } // namespace data

@@ -36,6 +36,7 @@ void refresh_game_feed(std::string const& gameId, std::function<void(GameFeed)> 
                        std::function<void()> on_refreshed = {});
 
 // The one failure that reaches the user: a file a screen needs is missing and its download failed.
-void show_feed_unavailable_alert();
+// on_ok runs when its button closes it.
+void show_feed_unavailable_alert(std::function<void()> on_ok = {});
 
 } // namespace data

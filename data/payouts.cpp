@@ -8,13 +8,61 @@
 #include "platform/http_client.h"
 #include "platform/json_store.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <set>
+#include <tuple>
 
 namespace data {
 
 namespace {
 
 constexpr auto caches = platform::Directory::caches;
+// More rows would cost a long frame to list; real payouts have a few dozen.
+constexpr std::size_t max_payouts = 300;
+
+bool names_a_draw(std::string const& gameId, std::string const& date) {
+    return is_game_id(gameId) && is_draw_date(date);
+}
+
+// Every drawn row stores its draw's payouts, so a long scroll would fill the disk without a bound.
+constexpr std::size_t max_payouts_files = 300;
+
+bool is_payouts_file(std::string_view name) {
+    constexpr std::string_view suffix = ".rss";
+    constexpr std::size_t date_size = 10;
+    if (!name.ends_with(suffix) || name.size() < suffix.size() + date_size + 2)
+        return false;
+    name.remove_suffix(suffix.size());
+    auto dash = name.size() - date_size - 1;
+    return name[dash] == '-' && is_draw_date(name.substr(dash + 1)) && is_game_id(name.substr(0, dash));
+}
+
+// Removes the least recently written payouts files beyond the bound, never the one just stored nor one a
+// download is writing (file times have whole seconds, so the just stored may tie with older ones).
+void trim_payouts_files(std::string const& stored) {
+    auto& engine = platform::Engine::get();
+    std::vector<platform::DirectoryEntry> files;
+    for (auto& entry : engine.files().list(caches))
+        if (!entry.is_directory && is_payouts_file(entry.name))
+            files.push_back(std::move(entry));
+    if (files.size() <= max_payouts_files)
+        return;
+    std::set<std::string> kept{stored};
+    for (auto const& transfer : engine.http().transfers())
+        if (transfer.status == platform::TransferRecord::Status::pending)
+            kept.insert(transfer.file);
+    std::sort(files.begin(), files.end(), [](auto const& a, auto const& b) {
+        return std::tie(a.modification_time, a.name) < std::tie(b.modification_time, b.name);
+    });
+    auto excess = files.size() - max_payouts_files;
+    for (auto const& file : files) {
+        if (excess == 0)
+            break;
+        if (!kept.contains(file.name) && engine.files().remove(file.name, caches))
+            --excess;
+    }
+}
 
 std::optional<PayoutValue> value_member(nlohmann::json const& record, char const* key) {
     auto const* value = member(record, key);
@@ -27,9 +75,16 @@ std::optional<PayoutValue> value_member(nlohmann::json const& record, char const
 
 // Every payouts body is fetched here: one that is no JSON document never replaces the cached file.
 void download_payouts(std::string const& gameId, std::string const& date,
-                      std::function<void(bool ok)> on_complete = {}) {
-    platform::Engine::get().http().download(payouts_url(gameId, date), payouts_file(gameId, date), caches,
-                                            std::move(on_complete), platform::BodyCheck::json);
+                      std::function<void(platform::TransferOutcome)> on_complete = {}) {
+    platform::Engine::get().http().download(
+        payouts_url(gameId, date), payouts_file(gameId, date), caches, platform::Document::payouts,
+        [stored = payouts_file(gameId, date),
+         on_complete = std::move(on_complete)](platform::TransferOutcome outcome) {
+            if (outcome == platform::TransferOutcome::ok)
+                trim_payouts_files(stored);
+            if (on_complete)
+                on_complete(outcome);
+        });
 }
 
 } // namespace
@@ -39,6 +94,8 @@ PayoutList parse_payouts(nlohmann::json const& document) {
     if (!document.is_array())
         return list;
     for (auto const& record : document) {
+        if (list.size() == max_payouts)
+            break;
         if (!record.is_object())
             continue;
         auto const* category = member(record, "category");
@@ -50,6 +107,8 @@ PayoutList parse_payouts(nlohmann::json const& document) {
 }
 
 PayoutList read_payouts(std::string const& gameId, std::string const& date) {
+    if (!names_a_draw(gameId, date))
+        return {};
     auto text = platform::Engine::get().files().read(payouts_file(gameId, date), caches);
     if (!text)
         return {};
@@ -58,16 +117,22 @@ PayoutList read_payouts(std::string const& gameId, std::string const& date) {
 }
 
 PayoutList open_payouts(std::string const& gameId, std::string const& date) {
+    // A draw without a file name of its own has no payouts to fetch.
+    if (!names_a_draw(gameId, date))
+        return {};
     if (platform::Engine::get().files().exists(payouts_file(gameId, date), caches))
         return read_payouts(gameId, date);
-    download_payouts(gameId, date, [](bool ok) {
-        if (!ok)
+    // A 404 means the server has no payouts for the draw: the not-available row says so, no alert.
+    download_payouts(gameId, date, [](platform::TransferOutcome outcome) {
+        if (outcome == platform::TransferOutcome::failed)
             show_feed_unavailable_alert();
     });
     return {};
 }
 
 void prefetch_payouts(std::string const& gameId, std::string const& date) {
+    if (!names_a_draw(gameId, date))
+        return;
     download_payouts(gameId, date);
 }
 
@@ -83,8 +148,8 @@ std::string prize_text(PayoutValue const& prize) {
     auto const* text = std::get_if<std::string>(&prize);
     if (!text)
         return formatMoney(std::get<double>(prize));
-    if (auto amount = tonumber(*text))
-        return formatMoney(amount);
+    if (tonumber(*text))
+        return formatMoney(*text);
     constexpr std::string_view label = "Jackpot:";
     auto at = text->find(label);
     // A text naming a jackpot without the label is some other wording: shown as it stands.
@@ -92,7 +157,7 @@ std::string prize_text(PayoutValue const& prize) {
         return *text;
     auto start = at + label.size();
     auto end = text->find('/', start);
-    return formatMoney(tonumber(std::string_view(*text).substr(start, end - start)));
+    return formatMoney(std::string_view(*text).substr(start, end - start));
 }
 
 } // namespace data

@@ -1,7 +1,9 @@
 #include "data/settings.h"
 
+#include "data/endpoints.h"
 #include "data/game_feed.h"
 #include "data/json_fields.h"
+#include "platform/dialogs.h"
 #include "platform/engine.h"
 #include "platform/json_store.h"
 
@@ -38,9 +40,12 @@ Settings parse_settings(nlohmann::json const& record) {
     auto const* menu = member(record, "menuInfo");
     if (menu && menu->is_array()) {
         std::vector<MenuItem> items;
-        for (auto const& item : *menu)
-            items.push_back(
-                {text_member(item, "gameId").value_or(""), text_member(item, "gamename").value_or("")});
+        for (auto const& item : *menu) {
+            MenuItem entry{text_member(item, "gameId").value_or(""),
+                           text_member(item, "gamename").value_or("")};
+            if (is_game_id(entry.gameId))
+                items.push_back(std::move(entry));
+        }
         settings.menuInfo = std::move(items);
     }
     return settings;
@@ -54,11 +59,18 @@ std::optional<Settings> load_settings() {
 }
 
 bool save_settings(nlohmann::json const& record) {
-    return platform::Engine::get().store().save(record, settings_file);
+    auto& engine = platform::Engine::get();
+    bool first_failure = !engine.store().save_has_failed();
+    if (engine.store().save(record, settings_file))
+        return true;
+    // The choice still holds for this run (the store keeps it); the user learns once that it will not last.
+    if (first_failure)
+        engine.dialogs().show_alert("Tarnwick", "Your choice could not be saved.", {"OK"});
+    return false;
 }
 
 bool delete_settings() {
-    return platform::Engine::get().files().remove(settings_file, platform::Directory::documents);
+    return platform::Engine::get().store().remove(settings_file);
 }
 
 nlohmann::json menu_info_of(StateEntry const& entry) {

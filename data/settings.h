@@ -29,6 +29,8 @@ struct Settings {
 Settings parse_settings(nlohmann::json const& record);
 // Nothing when no settings are saved (or the file is not a JSON object).
 std::optional<Settings> load_settings();
+// A record that cannot be written still loads for the rest of the run; the first such failure of the run
+// raises the alert "Your choice could not be saved.".
 bool save_settings(nlohmann::json const& record);
 bool delete_settings();
 

@@ -5,8 +5,9 @@
 
 namespace data {
 
-void request_text(std::string const& url, std::function<void(std::string const& body)> on_answer) {
-    platform::Engine::get().http().request(url,
+void request_text(std::string const& url, platform::Document document,
+                  std::function<void(std::string const& body)> on_answer) {
+    platform::Engine::get().http().request(url, document,
                                            [on_answer = std::move(on_answer)](bool ok, std::string body) {
                                                if (ok && on_answer)
                                                    on_answer(body);

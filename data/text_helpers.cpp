@@ -35,11 +35,18 @@ std::optional<int> whole_number(std::string_view digits) {
     return value;
 }
 
+bool is_money(double amount) {
+    double a = std::fabs(amount);
+    return std::isfinite(a) && a < 1e15 && (a == 0 || a >= 0.01);
+}
+
 } // namespace
 
 std::string formatMoney(std::optional<double> amount) {
-    if (!amount || !std::isfinite(*amount))
+    if (!amount)
         return "0";
+    if (!is_money(*amount))
+        return number_text(*amount);
     double a = std::fabs(*amount);
     std::string body;
     if (a >= 1e12) {
@@ -55,6 +62,13 @@ std::string formatMoney(std::optional<double> amount) {
         body = number_text(a);
     }
     return (*amount < 0 ? "-$" : "$") + body;
+}
+
+std::string formatMoney(std::string_view amountText) {
+    auto amount = tonumber(amountText);
+    if (amount && !is_money(*amount))
+        return std::string(amountText);
+    return formatMoney(amount);
 }
 
 std::optional<std::time_t> datetotime(std::string_view dateText) {

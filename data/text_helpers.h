@@ -8,8 +8,12 @@
 
 namespace data {
 
-// "$1,000", "$1.5 Million", "-$2,500"; an absent amount gives the bare "0".
+// "$1,000", "$1.5 Million", "-$2,500"; an absent amount gives the bare "0". An amount beyond what a
+// prize can be (not finite, 10^15 or more, or under a cent but not 0, either sign) is no money: it gives
+// its own number text.
 std::string formatMoney(std::optional<double> amount);
+// The same for an amount as a text read by tonumber; an amount beyond reason gives the text as it stands.
+std::string formatMoney(std::string_view amountText);
 
 // Local midnight of the first year-month-day found anywhere in the text (out-of-range days and months
 // carry over); nothing when the text holds no such date.

@@ -186,6 +186,19 @@ void Dialogs::show_alert(std::string const& title, std::string const& message,
                          std::vector<std::string> buttons, std::function<void(int index)> on_close) {
     if (buttons.empty())
         buttons.push_back("OK");
+    // One cause, one alert: a copy of one on screen or queued is not queued again, and its handler runs
+    // when that one closes.
+    for (auto& alert : m_impl->alerts) {
+        if (alert.title != title || alert.message != message || alert.buttons != buttons)
+            continue;
+        if (on_close)
+            alert.on_close = [first = std::move(alert.on_close), then = std::move(on_close)](int index) {
+                if (first)
+                    first(index);
+                then(index);
+            };
+        return;
+    }
     m_impl->alerts.push_back(Alert{title, message, std::move(buttons), std::move(on_close)});
     if (m_impl->alerts.size() == 1)
         m_impl->show_front();

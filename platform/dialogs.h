@@ -17,7 +17,8 @@ public:
     ~Dialogs();
 
     // Modal until a button is tapped; the tap closes it and reports the button's index (0-based).
-    // Alerts raised while one is up queue behind it.
+    // Alerts raised while one is up queue behind it; one equal to an alert on screen or queued (title,
+    // message and buttons) is not queued again, and its on_close runs after that alert's.
     void show_alert(std::string const& title, std::string const& message, std::vector<std::string> buttons,
                     std::function<void(int index)> on_close = {});
     // A centred spinner on a translucent dark square; touches pass through.

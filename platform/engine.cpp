@@ -9,6 +9,7 @@
 #include "platform/renderer.h"
 #include "platform/scene_manager.h"
 #include "platform/scroller.h"
+#include "platform/startup_moments.h"
 #include "platform/status_bar.h"
 #include "platform/timers.h"
 #include "platform/transitions.h"
@@ -78,7 +79,8 @@ struct Window {
         if (options.headless)
             return;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            throw std::runtime_error(std::string("no display: ") + SDL_GetError());
+            throw std::runtime_error(std::string("no display found (") + SDL_GetError() +
+                                     "); run with --headless (and --script FILE)");
         handle = SDL_CreateWindow("Tarnwick", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   int(std::lround(options.content_width * options.scale)),
                                   int(std::lround(options.content_height * options.scale)),
@@ -171,6 +173,8 @@ public:
 
     bool active() const { return !m_file.empty(); }
     void begin() {
+        if (m_frames.empty())
+            log_startup_moment("first_frame");
         m_cpu_start = clock_ns(CLOCK_THREAD_CPUTIME_ID);
         m_wall_start = clock_ns(CLOCK_MONOTONIC);
     }
@@ -287,6 +291,7 @@ struct Engine::Impl {
     bool mouse_down = false;
     bool minimised = false;
     bool quit = false;
+    bool presented = false;
     FrameLog frame_log;
 };
 
@@ -321,15 +326,6 @@ Engine& Engine::get() {
 
 bool Engine::exists() {
     return g_engine != nullptr;
-}
-
-bool Engine::display_available() {
-    if (SDL_WasInit(SDL_INIT_VIDEO))
-        return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return false;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return true;
 }
 
 EngineOptions const& Engine::options() const {
@@ -598,7 +594,9 @@ void Engine::run_frame() {
     double now = impl.clock.monotonic_ms();
     impl.timers.step(now);
     impl.transitions.step(now);
-    impl.http.poll();
+    // The window's first frame is up before the first poll, which loads the HTTP library.
+    if (!impl.window.handle || impl.presented)
+        impl.http.poll();
     impl.dialogs->step(now);
     impl.ads->step(now);
     impl.timers.run_frame_listeners();
@@ -606,6 +604,7 @@ void Engine::run_frame() {
     if (impl.window.handle) {
         impl.draw();
         impl.renderer->end_frame();
+        impl.presented = true;
     }
     if (impl.frame_log.active()) {
         auto const& transfers = impl.http.transfers();

@@ -33,9 +33,9 @@ struct EngineOptions {
     std::filesystem::path caches_dir;    // downloaded files
     std::filesystem::path pictures_dir;  // the photo library (screen captures)
     float content_width = 320, content_height = 568;
-    float scale = 2;                   // device pixels per content unit
+    float scale = 2; // device pixels per content unit
     std::string platform_name = "Android";
-    std::string server_override;       // replaces the package's data server base address when not empty
+    std::string server_override; // replaces the package's data server base address when not empty
     bool headless = true;
     bool virtual_clock = true;
     std::optional<double> clock_epoch; // wall clock start; default the real time
@@ -55,8 +55,6 @@ public:
 
     static Engine& get();
     static bool exists();
-    // Whether a window can be opened here (a display server answers).
-    static bool display_available();
 
     EngineOptions const& options() const;
     // The package's build settings file ("build-settings.json"), decoded; an empty object if missing.

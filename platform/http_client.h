@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/files.h"
+#include "platform/http_rules.h"
 
 #include <cstddef>
 #include <functional>
@@ -25,24 +26,23 @@ struct TransferRecord {
     Status status = Status::pending;
 };
 
-// What a download's body must be to replace its file; a body that is not counts as a failed transfer.
-enum class BodyCheck {
-    none,
-    // A JSON array or object that parse_json decodes: an error page answered with status 200 (a captive
-    // portal) must not replace a good cached document.
-    json,
-};
-
-// GET transfers on libcurl's multi interface, driven by poll() from the engine's frame; completions run
-// there, on the event thread. An answer with status 400 or more is a failure, and so is a download's body
-// that fails its BodyCheck. A download lands in a temporary file and replaces the target only on success.
-// Never retries.
+// GET transfers, driven by poll() from the engine's frame; completions run there, on the event thread.
+// Every transfer follows its Document's rules (http_rules.h): a status from 200 to 299 is the only
+// success (redirects are not followed), a body over the kind's limit or failing its check is a failed
+// transfer. Downloads send Accept-Encoding gzip and the cached file's validators, and a 304 keeps the
+// file byte for byte with its modification time set to now. A download lands in a temporary file and
+// replaces the target only on success. A transfer with no answer 15 s after it started, or not done in
+// 30 s, fails; answers (requests) and downloads wait in separate queues, so neither holds up the other.
+// Never retries. When the backend's library cannot be loaded, one log line says so and every transfer
+// fails.
 class HttpClient {
-  public:
+public:
     static constexpr long connect_timeout_ms = 10'000;
+    static constexpr long first_byte_timeout_ms = 15'000;
     static constexpr long transfer_timeout_ms = 30'000;
-    static constexpr std::size_t max_body_bytes = 8 << 20;
-    static constexpr int max_connections_per_host = 6;
+    // Per origin: downloads and answers each have their own connections.
+    static constexpr int max_downloads_per_host = 4;
+    static constexpr int max_requests_per_host = 2;
 
     explicit HttpClient(Files const& files, Logger log = {});
     ~HttpClient();
@@ -52,8 +52,10 @@ class HttpClient {
     // Neither starts anything nor calls back at once: the transfer starts, in start order, and a
     // refused file name or a malformed URL is reported, on a later poll().
     void download(std::string const& url, std::string const& file_name, Directory directory,
-                  std::function<void(bool ok)> on_complete = {}, BodyCheck check = BodyCheck::none);
-    void request(std::string const& url, std::function<void(bool ok, std::string body)> on_complete = {});
+                  Document document, std::function<void(TransferOutcome)> on_complete = {});
+    // The body reaches the completion on success only.
+    void request(std::string const& url, Document document,
+                 std::function<void(bool ok, std::string body)> on_complete = {});
 
     // Moves transfers on without blocking; runs completions of finished ones.
     void poll();
@@ -63,7 +65,7 @@ class HttpClient {
     // Every transfer of the run, in start order.
     std::vector<TransferRecord> const& transfers() const;
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

@@ -33,18 +33,34 @@ bool nests_too_deep(std::string_view text) {
 
 JsonStore::JsonStore(Files const& files, Logger log) : m_files(files), m_log(or_stderr(std::move(log))) {}
 
-bool JsonStore::save(nlohmann::json const& record, std::string const& file_name) const {
-    std::string text;
+bool JsonStore::save(nlohmann::json const& record, std::string const& file_name) {
+    if (!m_files.path_for(file_name, Directory::documents))
+        return false;
+    bool written = false;
     try {
-        text = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        auto text = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        written = m_files.write_atomically(file_name, Directory::documents, text);
     } catch (std::exception const& error) {
         m_log("could not encode \"" + printable(file_name) + "\": " + error.what());
-        return false;
     }
-    return m_files.write_atomically(file_name, Directory::documents, text);
+    if (written) {
+        m_held.erase(file_name);
+        return true;
+    }
+    m_log("\"" + printable(file_name) + "\" held in memory for this run");
+    m_held[file_name] = record;
+    m_save_has_failed = true;
+    return false;
+}
+
+bool JsonStore::remove(std::string const& file_name) {
+    bool held = m_held.erase(file_name) > 0;
+    return m_files.remove(file_name, Directory::documents) || held;
 }
 
 std::optional<nlohmann::json> JsonStore::load(std::string const& file_name) const {
+    if (auto held = m_held.find(file_name); held != m_held.end())
+        return held->second;
     auto text = m_files.read(file_name, Directory::documents);
     if (!text)
         return std::nullopt;

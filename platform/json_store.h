@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -11,18 +12,25 @@ namespace platform {
 
 // Records saved as JSON files in the documents directory.
 class JsonStore {
-  public:
+public:
     explicit JsonStore(Files const& files, Logger log = {});
 
-    // Atomic replace of the named file.
-    bool save(nlohmann::json const& record, std::string const& file_name) const;
-    // Nothing for a missing file, and for one that does not decode (parse_json) as a JSON object (with a
-    // log line).
+    // Atomic replace of the named file. A record that cannot be written (a read-only folder, a folder of
+    // that name) is held in memory for the run instead, so that later loads still read it; false then.
+    bool save(nlohmann::json const& record, std::string const& file_name);
+    // A held record first. Nothing for a missing file, and for one that does not decode (parse_json) as a
+    // JSON object (with a log line).
     std::optional<nlohmann::json> load(std::string const& file_name) const;
+    // Removes the file and any held record of that name; false when neither was there.
+    bool remove(std::string const& file_name);
+    // Whether any save of the run has failed.
+    bool save_has_failed() const { return m_save_has_failed; }
 
-  private:
+private:
     Files const& m_files;
     Logger m_log;
+    std::map<std::string, nlohmann::json> m_held;
+    bool m_save_has_failed = false;
 };
 
 // Arrays and objects nested deeper than this make a document undecodable: copying, comparing or

@@ -1,9 +1,9 @@
 #include "platform/font_library.h"
 #include "platform/image.h"
+#include "platform/png_image.h"
 #include "platform/renderer.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <tuple>
 #include <vector>
@@ -115,6 +116,8 @@ private:
     void log(std::string const& line) const;
     bool package_has(std::string const& file) const;
     TextureEntry* text_entry(TextOptions const& options, std::optional<Color> color);
+    Quad text_corners(TextOptions const& options, Transform const& transform, int pixel_width,
+                      int pixel_height) const;
     TextureEntry* image_entry(std::string const& asset);
     template <typename Key>
     void trim_cache(std::map<Key, TextureEntry>& cache, std::size_t& bytes, std::size_t limit,
@@ -122,8 +125,15 @@ private:
     void render_quad(Quad const& corners, std::array<SDL_Color, 4> const& colors, SDL_Texture* texture,
                      std::array<SDL_FPoint, 4> const& uv);
     bool clipped_away() const { return !m_clips.empty() && (m_clips.back().w <= 0 || m_clips.back().h <= 0); }
+    // The device pixels a quad may touch, and whether any of them is on screen inside the clip.
+    SDL_Rect reach(SDL_FRect const& bounds) const;
+    SDL_FRect quad_bounds(Quad const& corners) const;
+    bool shows(SDL_FRect const& bounds) const;
     void queue(DrawCommand command, SDL_FRect const& bounds);
     void flush();
+    std::optional<SDL_Rect> surely_set(DrawCommand const& command) const;
+    void fold_translucent_fills();
+    std::optional<SDL_Color> blended(SDL_Color base, SDL_Color over);
     SDL_Texture* make_texture(SDL_Surface* surface, SDL_ScaleMode scale_mode);
 
     RendererSetup m_setup;
@@ -136,6 +146,10 @@ private:
     std::size_t m_text_bytes = 0, m_image_bytes = 0;
     std::vector<SDL_Rect> m_clips;
     std::vector<DrawCommand> m_commands;
+    // A one-pixel software target of the frame's format: it blends a colour exactly as the frame would.
+    SDL_Surface* m_probe_surface = nullptr;
+    SDL_Renderer* m_probe = nullptr;
+    std::map<std::pair<Uint32, Uint32>, SDL_Color> m_blends;
     SDL_Rect m_device{};
     uint64_t m_uses = 0;        // counts cache look-ups: the age of an entry
     uint64_t m_frame_start = 0; // m_uses when the frame being queued began
@@ -144,9 +158,6 @@ private:
 SdlRenderer::SdlRenderer(RendererSetup setup)
     : m_setup(std::move(setup)), m_scale(m_setup.scale > 0 ? m_setup.scale : 1),
       m_fonts(m_setup.package_dir, m_setup.font_map, m_setup.log) {
-    static bool const images_ready = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
-    if (!images_ready)
-        log(std::string("renderer: PNG support missing: ") + IMG_GetError());
     int width = std::max(1, static_cast<int>(std::lround(m_setup.content_width * m_scale)));
     int height = std::max(1, static_cast<int>(std::lround(m_setup.content_height * m_scale)));
     m_device = {0, 0, width, height};
@@ -176,6 +187,9 @@ SdlRenderer::~SdlRenderer() {
     for (auto& [key, entry] : m_images)
         if (entry.texture)
             SDL_DestroyTexture(entry.texture);
+    if (m_probe)
+        SDL_DestroyRenderer(m_probe);
+    SDL_FreeSurface(m_probe_surface);
     if (m_renderer)
         SDL_DestroyRenderer(m_renderer);
     if (m_surface)
@@ -202,19 +216,39 @@ void SdlRenderer::begin_frame(Color background) {
     m_commands.push_back(clear);
 }
 
+SDL_Rect SdlRenderer::reach(SDL_FRect const& bounds) const {
+    SDL_Rect pixels{static_cast<int>(std::floor(bounds.x)), static_cast<int>(std::floor(bounds.y)), 0, 0};
+    pixels.w = static_cast<int>(std::ceil(bounds.x + bounds.w)) - pixels.x;
+    pixels.h = static_cast<int>(std::ceil(bounds.y + bounds.h)) - pixels.y;
+    return pixels;
+}
+
+// One pixel more on each side: the rasteriser rounds its corners.
+SDL_FRect SdlRenderer::quad_bounds(Quad const& corners) const {
+    float left = corners[0].x, right = left, top = corners[0].y, bottom = top;
+    for (auto const& corner : corners) {
+        left = std::min(left, corner.x), right = std::max(right, corner.x);
+        top = std::min(top, corner.y), bottom = std::max(bottom, corner.y);
+    }
+    return {left * m_scale - 1, top * m_scale - 1, (right - left) * m_scale + 2,
+            (bottom - top) * m_scale + 2};
+}
+
+bool SdlRenderer::shows(SDL_FRect const& bounds) const {
+    SDL_Rect pixels = reach(bounds);
+    return SDL_HasIntersection(&pixels, m_clips.empty() ? &m_device : &m_clips.back());
+}
+
 void SdlRenderer::queue(DrawCommand command, SDL_FRect const& bounds) {
-    SDL_Rect reach{static_cast<int>(std::floor(bounds.x)), static_cast<int>(std::floor(bounds.y)), 0, 0};
-    reach.w = static_cast<int>(std::ceil(bounds.x + bounds.w)) - reach.x;
-    reach.h = static_cast<int>(std::ceil(bounds.y + bounds.h)) - reach.y;
+    SDL_Rect pixels = reach(bounds);
+    // Clips lie within the screen (push_clip), so one test covers both.
     if (!m_clips.empty()) {
         command.clipped = true;
         command.clip = m_clips.back();
-        if (!SDL_IntersectRect(&reach, &command.clip, &reach))
-            return;
-    } else if (!SDL_IntersectRect(&reach, &m_device, &reach)) {
-        return;
     }
-    command.reach = reach;
+    if (!SDL_IntersectRect(&pixels, command.clipped ? &command.clip : &m_device, &pixels))
+        return;
+    command.reach = pixels;
     m_commands.push_back(command);
 }
 
@@ -231,21 +265,16 @@ void SdlRenderer::flush() {
     SDL_RenderGetScale(m_renderer, &x_scale, &y_scale);
     SDL_RenderGetViewport(m_renderer, &viewport);
     bool unscaled = x_scale == 1 && y_scale == 1 && viewport.x == 0 && viewport.y == 0;
+    if (unscaled)
+        fold_translucent_fills();
     for (std::size_t i = unscaled ? m_commands.size() : 0; i-- > 0;) {
         auto const& command = m_commands[i];
         hidden[i] = std::any_of(covers.begin(), covers.end(),
                                 [&](SDL_Rect const& cover) { return inside(command.reach, cover); });
         if (hidden[i] || command.kind != DrawCommand::Kind::opaque_rect || covers.size() >= max_covers)
             continue;
-        // The pixels the fill surely sets: SDL truncates the corner and the size.
-        SDL_Rect cover{static_cast<int>(command.rect.x), static_cast<int>(command.rect.y),
-                       std::max(1, static_cast<int>(command.rect.w)),
-                       std::max(1, static_cast<int>(command.rect.h))};
-        if (command.rect.x < 0 || command.rect.y < 0)
-            continue;
-        if (command.clipped && !SDL_IntersectRect(&cover, &command.clip, &cover))
-            continue;
-        covers.push_back(cover);
+        if (auto cover = surely_set(command))
+            covers.push_back(*cover);
     }
     std::optional<SDL_Rect> clip;
     bool clip_set = false;
@@ -284,6 +313,133 @@ void SdlRenderer::flush() {
     m_commands.clear();
 }
 
+Uint32 packed(SDL_Color color) {
+    return Uint32(color.r) << 24 | Uint32(color.g) << 16 | Uint32(color.b) << 8 | color.a;
+}
+
+// The pixels a command surely sets to its one opaque colour.
+std::optional<SDL_Rect> SdlRenderer::surely_set(DrawCommand const& command) const {
+    if (command.kind == DrawCommand::Kind::clear)
+        return m_device;
+    if (command.kind != DrawCommand::Kind::opaque_rect || command.rect.x < 0 || command.rect.y < 0)
+        return std::nullopt;
+    // SDL truncates the corner and the size.
+    SDL_Rect cover{static_cast<int>(command.rect.x), static_cast<int>(command.rect.y),
+                   std::max(1, static_cast<int>(command.rect.w)),
+                   std::max(1, static_cast<int>(command.rect.h))};
+    if (command.clipped && !SDL_IntersectRect(&cover, &command.clip, &cover))
+        return std::nullopt;
+    return cover;
+}
+
+// A translucent fill of one colour over pixels that all hold one opaque colour (a page fading in over its
+// background) is an opaque fill of the blended colour: one write a pixel in place of a blend, and what it
+// covers need not be drawn. Where something else lies beneath rows at its top or bottom (a text over the
+// edge of a background), the rows in between are folded and those stay blended. Only fills on whole pixels
+// qualify, where SDL's fill and its triangles set the same pixels.
+void SdlRenderer::fold_translucent_fills() {
+    std::vector<DrawCommand> out;
+    out.reserve(m_commands.size() + 8);
+    for (auto const& command : m_commands) {
+        auto const& v = command.vertices;
+        bool one_colour = std::all_of(v.begin(), v.end(), [&](SDL_Vertex const& vertex) {
+            return packed(vertex.color) == packed(v[0].color);
+        });
+        bool upright = v[0].position.y == v[1].position.y && v[1].position.x == v[2].position.x &&
+                       v[2].position.y == v[3].position.y && v[3].position.x == v[0].position.x &&
+                       v[0].position.x < v[1].position.x && v[0].position.y < v[3].position.y;
+        auto whole = [](float value) { return value == std::floor(value) && std::abs(value) < 1e6f; };
+        out.push_back(command);
+        if (command.kind != DrawCommand::Kind::geometry || command.texture || !one_colour || !upright ||
+            v[0].color.a == 255 || !whole(v[0].position.x) || !whole(v[0].position.y) ||
+            !whole(v[2].position.x) || !whole(v[2].position.y))
+            continue;
+        int const left = int(v[0].position.x), right = int(v[2].position.x);
+        int const first_row = int(v[0].position.y), end_row = int(v[2].position.y);
+        SDL_Rect area{left, first_row, right - left, end_row - first_row};
+        if (!SDL_IntersectRect(&area, command.clipped ? &command.clip : &m_device, &area))
+            continue;
+        int top = area.y, bottom = area.y + area.h;
+        std::optional<SDL_Color> colour;
+        for (std::size_t j = out.size() - 1; j-- > 0 && top < bottom;) {
+            auto const& below = out[j];
+            SDL_Rect band{area.x, top, area.w, bottom - top};
+            if (!SDL_HasIntersection(&below.reach, &band))
+                continue;
+            auto set = surely_set(below);
+            if (set && inside(band, *set)) {
+                colour = blended(below.color, v[0].color);
+                break;
+            }
+            int below_top = below.reach.y, below_bottom = below.reach.y + below.reach.h;
+            if (below_top <= top)
+                top = below_bottom;
+            else if (below_bottom >= bottom)
+                bottom = below_top;
+            else
+                break;
+        }
+        if (!colour || top >= bottom)
+            continue;
+        DrawCommand blend = out.back();
+        out.pop_back();
+        auto strip = [&](int from, int to) {
+            DrawCommand part = blend;
+            part.vertices[0].position.y = part.vertices[1].position.y = float(from);
+            part.vertices[2].position.y = part.vertices[3].position.y = float(to);
+            SDL_Rect pixels{area.x, std::max(from, area.y) - 1, area.w, 0};
+            pixels.h = std::min(to, area.y + area.h) + 1 - pixels.y;
+            if (SDL_IntersectRect(&pixels, blend.clipped ? &blend.clip : &m_device, &pixels)) {
+                part.reach = pixels;
+                out.push_back(part);
+            }
+        };
+        if (first_row < top)
+            strip(first_row, top);
+        DrawCommand fill = blend;
+        fill.kind = DrawCommand::Kind::opaque_rect;
+        fill.rect = {float(left), float(top), float(right - left), float(bottom - top)};
+        fill.color = *colour;
+        fill.reach = {area.x, top, area.w, bottom - top};
+        out.push_back(fill);
+        if (bottom < end_row)
+            strip(bottom, end_row);
+    }
+    m_commands = std::move(out);
+}
+
+std::optional<SDL_Color> SdlRenderer::blended(SDL_Color base, SDL_Color over) {
+    auto key = std::make_pair(packed(base), packed(over));
+    if (auto it = m_blends.find(key); it != m_blends.end())
+        return it->second;
+    if (!m_probe) {
+        // Only the software renderer's arithmetic is known to be the probe's.
+        SDL_RendererInfo info{};
+        Uint32 format = m_surface ? m_surface->format->format : SDL_GetWindowPixelFormat(m_setup.window);
+        if (SDL_GetRendererInfo(m_renderer, &info) != 0 || std::string_view(info.name) != "software" ||
+            format == SDL_PIXELFORMAT_UNKNOWN)
+            return std::nullopt;
+        m_probe_surface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, format);
+        m_probe = m_probe_surface ? SDL_CreateSoftwareRenderer(m_probe_surface) : nullptr;
+        if (!m_probe)
+            return std::nullopt;
+        SDL_SetRenderDrawBlendMode(m_probe, SDL_BLENDMODE_BLEND);
+    }
+    if (m_blends.size() >= 256)
+        m_blends.clear();
+    SDL_SetRenderDrawColor(m_probe, base.r, base.g, base.b, base.a);
+    SDL_RenderClear(m_probe);
+    static int const indices[] = {0, 1, 2, 0, 2, 3};
+    std::array<SDL_Vertex, 4> quad = {
+        {{{-1, -1}, over, {}}, {{2, -1}, over, {}}, {{2, 2}, over, {}}, {{-1, 2}, over, {}}}};
+    SDL_RenderGeometry(m_probe, nullptr, quad.data(), 4, indices, 6);
+    SDL_RenderFlush(m_probe);
+    SDL_Color result{};
+    SDL_GetRGBA(*static_cast<Uint32 const*>(m_probe_surface->pixels), m_probe_surface->format, &result.r,
+                &result.g, &result.b, &result.a);
+    return m_blends[key] = result;
+}
+
 void SdlRenderer::end_frame() {
     if (!m_renderer)
         return;
@@ -318,11 +474,17 @@ bool SdlRenderer::save_png(std::filesystem::path const& file) {
             return false;
         }
     }
-    auto temporary = file;
-    temporary += ".part";
-    bool saved = IMG_SavePNG(shot, temporary.c_str()) == 0;
+    RgbaPixels pixels;
+    pixels.width = shot->w;
+    pixels.height = shot->h;
+    pixels.bytes.resize(std::size_t(shot->w) * std::size_t(shot->h) * 4);
+    bool converted = SDL_ConvertPixels(shot->w, shot->h, shot->format->format, shot->pixels, shot->pitch,
+                                       SDL_PIXELFORMAT_RGBA32, pixels.bytes.data(), shot->w * 4) == 0;
     if (shot != m_surface)
         SDL_FreeSurface(shot);
+    auto temporary = file;
+    temporary += ".part";
+    bool saved = converted && write_png(temporary, pixels);
     std::error_code error;
     if (saved)
         std::filesystem::rename(temporary, file, error);
@@ -422,10 +584,24 @@ Size SdlRenderer::measure_text(TextOptions const& options) {
 void SdlRenderer::draw_text(TextOptions const& options, Transform const& transform, Color color) {
     if (!m_renderer || clipped_away() || color.a <= 0)
         return;
+    // Rasterising is the dear part: what the measured size puts off screen or outside the clip is left
+    // alone (a pixel of slack each way for the rounding below).
+    if (TextureEntry const* measured = text_entry(options, std::nullopt)) {
+        SDL_FRect bounds = quad_bounds(text_corners(options, transform, measured->width, measured->height));
+        if (!shows({bounds.x - 2, bounds.y - 2, bounds.w + 4, bounds.h + 4}))
+            return;
+    }
     TextureEntry const* entry = text_entry(options, color);
     if (!entry || !entry->texture)
         return;
-    float width = entry->width / m_scale, height = entry->height / m_scale;
+    SDL_Color tint = to_sdl(white(color.a));
+    render_quad(text_corners(options, transform, entry->width, entry->height), {tint, tint, tint, tint},
+                entry->texture, {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}});
+}
+
+Renderer::Quad SdlRenderer::text_corners(TextOptions const& options, Transform const& transform,
+                                         int pixel_width, int pixel_height) const {
+    float width = pixel_width / m_scale, height = pixel_height / m_scale;
     float left = 0;
     if (options.width > 0 && options.align == TextAlign::center)
         left = (options.width - width) / 2;
@@ -437,10 +613,8 @@ void SdlRenderer::draw_text(TextOptions const& options, Transform const& transfo
         place.tx = std::round((place.tx + left) * m_scale) / m_scale - left;
         place.ty = std::round(place.ty * m_scale) / m_scale;
     }
-    Quad corners = {place.apply({left, 0}), place.apply({left + width, 0}),
-                    place.apply({left + width, height}), place.apply({left, height})};
-    SDL_Color tint = to_sdl(white(color.a));
-    render_quad(corners, {tint, tint, tint, tint}, entry->texture, {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}});
+    return {place.apply({left, 0}), place.apply({left + width, 0}), place.apply({left + width, height}),
+            place.apply({left, height})};
 }
 
 bool SdlRenderer::package_has(std::string const& file) const {
@@ -463,7 +637,11 @@ TextureEntry* SdlRenderer::image_entry(std::string const& asset) {
     entry.last_used = ++m_uses;
     std::string file =
         choose_image_variant(asset, m_scale, [this](std::string const& name) { return package_has(name); });
-    if (SDL_Surface* surface = package_has(file) ? IMG_Load((m_setup.package_dir / file).c_str()) : nullptr) {
+    auto pixels = package_has(file) ? read_png(m_setup.package_dir / file) : std::nullopt;
+    if (SDL_Surface* surface =
+            pixels ? SDL_CreateRGBSurfaceWithFormatFrom(pixels->bytes.data(), pixels->width, pixels->height,
+                                                        32, pixels->width * 4, SDL_PIXELFORMAT_RGBA32)
+                   : nullptr) {
         entry.width = surface->w;
         entry.height = surface->h;
         entry.texture = make_texture(surface, SDL_ScaleModeLinear);
@@ -480,7 +658,7 @@ TextureEntry* SdlRenderer::image_entry(std::string const& asset) {
 
 void SdlRenderer::draw_image(std::string const& asset, Quad const& corners, float alpha,
                              std::optional<Bounds> source, float sheet_width) {
-    if (!m_renderer || clipped_away())
+    if (!m_renderer || clipped_away() || !shows(quad_bounds(corners)))
         return;
     TextureEntry const* entry = image_entry(asset);
     if (!entry->texture || entry->width <= 0 || entry->height <= 0)
@@ -525,15 +703,9 @@ void SdlRenderer::render_quad(Quad const& corners, std::array<SDL_Color, 4> cons
                               SDL_Texture* texture, std::array<SDL_FPoint, 4> const& uv) {
     DrawCommand command;
     command.texture = texture;
-    float left = corners[0].x, right = left, top = corners[0].y, bottom = top;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
         command.vertices[i] = {{corners[i].x * m_scale, corners[i].y * m_scale}, colors[i], uv[i]};
-        left = std::min(left, corners[i].x), right = std::max(right, corners[i].x);
-        top = std::min(top, corners[i].y), bottom = std::max(bottom, corners[i].y);
-    }
-    // One pixel more on each side: the rasteriser rounds its corners.
-    queue(command, {left * m_scale - 1, top * m_scale - 1, (right - left) * m_scale + 2,
-                    (bottom - top) * m_scale + 2});
+    queue(command, quad_bounds(corners));
 }
 
 void SdlRenderer::push_clip(Bounds rect) {
@@ -541,9 +713,9 @@ void SdlRenderer::push_clip(Bounds rect) {
     int top = static_cast<int>(std::lround(rect.top * m_scale));
     SDL_Rect device{left, top, static_cast<int>(std::lround(rect.right * m_scale)) - left,
                     static_cast<int>(std::lround(rect.bottom * m_scale)) - top};
-    if (device.w <= 0 || device.h <= 0)
-        device = {0, 0, 0, 0};
-    else if (!m_clips.empty() && !SDL_IntersectRect(&m_clips.back(), &device, &device))
+    // Within the screen too, so that a clip off screen (the closed menu's) hides all it holds.
+    SDL_Rect const& outer = m_clips.empty() ? m_device : m_clips.back();
+    if (device.w <= 0 || device.h <= 0 || !SDL_IntersectRect(&outer, &device, &device))
         device = {0, 0, 0, 0};
     m_clips.push_back(device);
 }

@@ -3,6 +3,7 @@
 #include "platform/renderer.h"
 
 #include <nlohmann/json.hpp>
+#include <vector>
 
 namespace platform {
 
@@ -19,6 +20,13 @@ std::size_t character_length(std::string const& text, std::size_t at) {
     while (length < 4 && at + length < text.size() && is_continuation(text[at + length]))
         ++length;
     return length;
+}
+
+std::string on_one_line(std::string text) {
+    for (auto& c : text)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    return text;
 }
 
 } // namespace
@@ -53,12 +61,51 @@ void Text::set_text(std::string text) {
     measure();
 }
 
+void Text::set_one_line_width(float width) {
+    if (width == m_options.one_line_width)
+        return;
+    m_options.one_line_width = width;
+    m_options.text = cut_text(m_text);
+    measure();
+}
+
 void Text::measure() {
     Size size;
-    if (Renderer* renderer = Renderer::current())
+    if (Renderer* renderer = Renderer::current()) {
+        if (m_options.one_line_width > 0)
+            fit_one_line(*renderer);
         size = renderer->measure_text(m_options);
+    }
     m_width = size.width;
     m_height = size.height;
+}
+
+// The longest start of the text that fits with "..." after it, found by halving: a few measurements
+// whatever the length.
+void Text::fit_one_line(Renderer& renderer) {
+    std::string whole = on_one_line(std::move(m_options.text));
+    m_options.text = whole;
+    if (renderer.measure_text(m_options).width <= m_options.one_line_width)
+        return;
+    std::vector<std::size_t> cuts; // character boundaries
+    for (std::size_t at = 0; at < whole.size(); at += character_length(whole, at))
+        cuts.push_back(at);
+    auto with_dots = [&](std::size_t characters) {
+        std::string start = whole.substr(0, cuts[characters]);
+        while (!start.empty() && start.back() == ' ')
+            start.pop_back();
+        return start + "...";
+    };
+    std::size_t fits = 0, too_long = cuts.size();
+    while (too_long - fits > 1) {
+        std::size_t middle = (fits + too_long) / 2;
+        m_options.text = with_dots(middle);
+        if (renderer.measure_text(m_options).width <= m_options.one_line_width)
+            fits = middle;
+        else
+            too_long = middle;
+    }
+    m_options.text = with_dots(fits);
 }
 
 void Text::draw(Renderer& renderer, Transform const& parent_transform, float parent_alpha) {

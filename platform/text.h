@@ -21,6 +21,8 @@ struct TextOptions {
     // 0: one line as wide as the text; otherwise wrapped to this width.
     float width = 0;
     TextAlign align = TextAlign::left;
+    // 0: no limit; otherwise shown on one line (line breaks read as blanks), cut with "..." to this width.
+    float one_line_width = 0;
 };
 
 struct EmbossColors {
@@ -45,6 +47,7 @@ public:
     // What is measured, drawn and dumped: the text, cut on a character boundary when it is too long.
     std::string const& shown_text() const { return m_options.text; }
     void set_text(std::string text);
+    void set_one_line_width(float width);
     std::string const& font() const { return m_options.font; }
     float font_size() const { return m_options.font_size; }
     TextAlign align() const { return m_options.align; }
@@ -62,6 +65,7 @@ public:
 
 private:
     void measure();
+    void fit_one_line(Renderer& renderer);
 
     std::string m_text;
     // Its text is the shown text.

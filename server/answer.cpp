@@ -1,5 +1,6 @@
 #include "server/answer.h"
 
+#include <chrono>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -20,13 +21,21 @@ std::optional<std::string> read_file(std::filesystem::path const& path) {
     return content.str();
 }
 
+std::time_t modification_time(std::filesystem::path const& path) {
+    std::error_code error;
+    auto time = std::filesystem::last_write_time(path, error);
+    if (error)
+        return 0;
+    return std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(time));
+}
+
 } // namespace
 
 Answer answer_request(std::filesystem::path const& data, std::string_view path, Query const& query) {
     Route route = route_request(path, query);
     if (route.status == 200) {
         if (auto body = read_file(data / route.file))
-            return {200, std::move(*body), route.content_type};
+            return {200, std::move(*body), route.content_type, modification_time(data / route.file)};
         route.status = 404;
     }
     return {route.status, route.status == 400 ? "Bad Request\n" : "Not Found\n", "text/plain"};

@@ -2,6 +2,7 @@
 
 #include "server/routes.h"
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@ struct Answer {
     int status = 404;
     std::string body;
     std::string content_type;
+    std::time_t modified = 0; // the file's time, for a 200
 };
 
 // The answer to a GET of the path with this decoded query, read from the data folder.

@@ -1,6 +1,8 @@
 #include "server/data_server.h"
 
 #include "server/answer.h"
+#include "server/conditional.h"
+#include "server/gzip.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -42,6 +44,20 @@ bool drop_connection(httplib::Request const& request) {
             return ::shutdown(fd, SHUT_RDWR) == 0;
     }
     return false;
+}
+
+// Through a content provider of known length, which cpp-httplib sends without compressing it again.
+void send_as_is(httplib::Response& response, std::string body, std::string const& content_type) {
+    // A provider of no bytes would leave the answer without its length.
+    if (body.empty()) {
+        response.set_content(body, content_type);
+        return;
+    }
+    auto shared = std::make_shared<std::string const>(std::move(body));
+    response.set_content_provider(shared->size(), content_type,
+                                  [shared](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                      return sink.write(shared->data() + offset, length);
+                                  });
 }
 
 bool matches(std::unique_ptr<Pattern> const& pattern, std::string const& target) {
@@ -104,9 +120,37 @@ int serve(ServeOptions const& options) {
         }
         Answer answer = answer_request(options.data, request.path, request.params);
         response.status = answer.status;
-        response.set_content(answer.body, answer.content_type);
-        auto size = answer.status == 200 ? answer.body.size() : 0;
-        log(request, std::to_string(answer.status) + " " + std::to_string(size) + " bytes");
+        if (answer.status != 200) {
+            send_as_is(response, std::move(answer.body), answer.content_type);
+            log(request, std::to_string(answer.status) + " 0 bytes");
+            return;
+        }
+        // Compressed as nginx compresses: JSON only, above the same length, with the same weakened tag.
+        bool json = answer.content_type == "application/json";
+        bool compressed = json && answer.body.size() >= gzip_min_length &&
+                          accepts_gzip(request.get_header_value("Accept-Encoding"));
+        std::string etag = (compressed ? "W/" : "") + entity_tag(answer.body);
+        response.set_header("ETag", etag);
+        response.set_header("Last-Modified", http_date(answer.modified));
+        if (json)
+            response.set_header("Vary", "Accept-Encoding");
+        auto header = [&](char const* name) -> std::optional<std::string> {
+            if (!request.has_header(name))
+                return std::nullopt;
+            return request.get_header_value(name);
+        };
+        auto if_none_match = header("If-None-Match"), if_modified_since = header("If-Modified-Since");
+        if (is_not_modified(if_none_match, if_modified_since, etag, answer.modified)) {
+            response.status = 304;
+            log(request, "304 0 bytes");
+            return;
+        }
+        std::string body = compressed ? gzip(answer.body) : std::move(answer.body);
+        if (compressed)
+            response.set_header("Content-Encoding", "gzip");
+        auto size = body.size();
+        send_as_is(response, std::move(body), answer.content_type);
+        log(request, std::string("200 ") + std::to_string(size) + (compressed ? " bytes gzip" : " bytes"));
     });
 
     int port = options.port;

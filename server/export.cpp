@@ -1,6 +1,7 @@
 #include "server/export.h"
 
 #include "server/answer.h"
+#include "server/gzip.h"
 
 #include <fstream>
 #include <stdexcept>
@@ -54,8 +55,12 @@ public:
     // Writes the answer to the request when it is a file's, under the name given.
     void write(std::string_view path, Query const& query, fs::path const& name) const {
         Answer answer = answer_request(m_data, path, query);
-        if (answer.status == 200)
-            write_file(m_output / name, answer.body);
+        if (answer.status != 200)
+            return;
+        write_file(m_output / name, answer.body);
+        // For nginx's gzip_static, which sends what it finds and so must find only what would be compressed.
+        if (answer.content_type == "application/json" && answer.body.size() >= gzip_min_length)
+            write_file(m_output / (name.string() + ".gz"), gzip(answer.body));
     }
 
     void write_error(std::string_view path, Query const& query) const {

@@ -82,6 +82,31 @@ TEST(AppBinary, HeadlessScriptTapsDragsPressesKeysDumpsAndTakesAScreenshot) {
         EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "data" / sub)) << sub;
 }
 
+// Without libcurl a first start goes as without a connection: the alert, one line on why nothing downloads.
+TEST(AppBinary, WithoutLibcurlAFirstStartFailsAsWithoutAConnection) {
+    TempDir dir;
+    auto dump = dir.path() / "dump.json";
+    auto script = write_script(dir, "settle\ndump " + dump.string() + "\n");
+    auto run = run_app(
+        dir,
+        {"--headless", "--package", (testing_support::build_dir() / "packages" / "state").string(), "--data",
+         (dir.path() / "data").string(), "--server", "http://127.0.0.1:9", "--script", script.string()},
+        "env TARNWICK_LIBCURL=" + quoted((dir.path() / "libcurl.so.4").string()));
+    ASSERT_EQ(run.status, 0) << run.err;
+    auto json = nlohmann::json::parse(read_file(dump), nullptr, false);
+    ASSERT_TRUE(json.is_object());
+    EXPECT_EQ(json["native"]["alerts"], nlohmann::json::parse(R"([{"title": "Tarnwick", "buttons": ["OK"],
+                                                                   "message": "Feed temporarily unavaialble."}])"));
+    ASSERT_FALSE(json["transfers"].empty());
+    for (auto const& transfer : json["transfers"])
+        EXPECT_EQ(transfer["status"], "failed") << transfer;
+    std::istringstream lines(run.err);
+    int about_libcurl = 0;
+    for (std::string line; std::getline(lines, line);)
+        about_libcurl += line.find("libcurl") != std::string::npos;
+    EXPECT_EQ(about_libcurl, 1) << run.err;
+}
+
 TEST(AppBinary, ALineThatCannotBeCarriedOutEndsTheRunWithThree) {
     TempDir dir;
     auto script = write_script(dir, "wait 10\ntap-text No Such Text\nwait 10\n");

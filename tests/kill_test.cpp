@@ -1,6 +1,8 @@
 #include "data/catalogue.h"
 #include "data/settings.h"
 #include "data/tickets.h"
+#include "platform/json_store.h"
+#include "platform/validators_index.h"
 #include "tests/support/server_process.h"
 #include "tests/support/test_support.h"
 
@@ -105,6 +107,11 @@ protected:
             auto name = entry.path().filename().string();
             if (is_temporary(name)) {
                 EXPECT_TRUE(temporaries_allowed) << "left over: caches/" << name;
+                continue;
+            }
+            if (name == platform::ValidatorsIndex::file_name) {
+                auto index = platform::parse_json(read_file(entry.path()));
+                EXPECT_TRUE(index && index->is_object()) << "caches/" << name << " is not whole";
                 continue;
             }
             EXPECT_EQ(m_served.count(read_file(entry.path())), 1u)

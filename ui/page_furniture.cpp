@@ -4,6 +4,8 @@
 #include "platform/display.h"
 #include "platform/engine.h"
 
+#include <cmath>
+
 namespace ui {
 
 PageFurniture::PageFurniture(platform::Group& view, PageFurnitureOptions options) : m_view(view) {
@@ -101,7 +103,9 @@ void PageFurniture::turn_refresh_button() {
     auto& transitions = platform::Engine::get().transitions();
     transitions.cancel(m_refresh_turn);
     platform::TransitionTarget target;
-    target.rotation = m_refresh_button->rotation() + 720;
+    // A press while it turns cuts the turn short: the new one ends upright, a whole turn on from there.
+    float further = m_refresh_button->rotation() + 720;
+    target.rotation = 360 * std::ceil(further / 360 - 1e-4f);
     platform::TransitionOptions options;
     options.time_ms = 1000;
     options.easing = platform::Easing::in_out_cubic;

@@ -55,7 +55,7 @@ public:
     std::function<void()> on_menu_press;
 
 private:
-    // A further 720 degrees from wherever the button stands.
+    // A further 720 degrees from wherever the button stands, on to the next upright place.
     void turn_refresh_button();
 
     platform::Group& m_view;

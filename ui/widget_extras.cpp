@@ -4,11 +4,15 @@
 #include "platform/engine.h"
 #include "platform/theme.h"
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
 
 constexpr float edge_margin = 15;
+// The least room between a cut title and a button.
+constexpr float title_gap = 6;
 
 enum class Side { left, right };
 
@@ -33,6 +37,19 @@ std::shared_ptr<platform::Button> new_button(NavigationButton const& descriptor,
     auto button = std::make_shared<platform::Button>(std::move(options));
     button->on_event = descriptor.onEvent;
     return button;
+}
+
+// The title stays centred, so it may take twice the room on its narrower side, up to the nearest button.
+float title_room(NavigationBar const& bar, float center_x, float band_width) {
+    float half = band_width / 2 - edge_margin;
+    for (auto const& button : {bar.leftButton, bar.refreshButton, bar.rightButton, bar.refreshButton2}) {
+        if (!button)
+            continue;
+        auto bounds = button->content_bounds();
+        float left = bounds.left, right = bounds.right;
+        half = std::min(half, right <= center_x ? center_x - right - title_gap : left - center_x - title_gap);
+    }
+    return std::max(half, 1.0f) * 2;
 }
 
 } // namespace
@@ -93,6 +110,7 @@ std::shared_ptr<NavigationBar> newNavigationBar(NavigationBarOptions options) {
             return from_right(w);
         return content_width - (edge_margin + 1.25f * bar->rightButton->width());
     });
+    bar->_title->set_one_line_width(title_room(*bar, center_x, width));
     return bar;
 }
 

@@ -98,4 +98,11 @@ std::vector<std::string> AppFixture::transfer_urls() {
     return urls;
 }
 
+std::vector<std::string> AppFixture::transfer_files() {
+    std::vector<std::string> files;
+    for (auto const& transfer : transfers())
+        files.push_back(transfer.file);
+    return files;
+}
+
 } // namespace apptest

@@ -46,6 +46,8 @@ protected:
     std::vector<platform::TransferRecord> const& transfers();
     // The urls of the transfers, in start order.
     std::vector<std::string> transfer_urls();
+    // The target file names of the transfers, in start order (requests: empty).
+    std::vector<std::string> transfer_files();
 
     testing_support::TempDir m_temp;
     std::unique_ptr<platform::Engine> m_engine;

@@ -1,5 +1,6 @@
 #include "app/start.h"
 #include "app/tests/app_fixture.h"
+#include "data/settings.h"
 #include "platform/dialogs.h"
 #include "platform/scene_manager.h"
 #include "platform/text.h"
@@ -46,6 +47,12 @@ protected:
         return dynamic_cast<screens::StatePage*>(engine().scenes().current_scene());
     }
 
+    bool shows_text(std::string const& wanted) {
+        std::vector<std::string> texts;
+        shown_texts(*page()->view(), texts);
+        return std::find(texts.begin(), texts.end(), wanted) != texts.end();
+    }
+
     // The texts of a row as drawn.
     static void shown_texts(platform::Group const& group, std::vector<std::string>& texts) {
         for (auto const& child : group.children()) {
@@ -81,7 +88,7 @@ TEST_F(HostileData, TheStatePageShowsWhatCanBeReadOfAHostileCatalogue) {
          R"({"stateName": "Iowa", "stateNum": 1, "menuInfo": [], "x": )" + deep + "}", 2},
         {"16,000 lines of extras", catalogue_of(json::array({long_lines})), iowa_settings, 1},
         {"a date of 200,000 digits", catalogue_of(json::array({long_date})), iowa_settings, 1},
-        {"40,000 games", catalogue_of(many_games), iowa_settings, 40000},
+        {"40,000 games, of which the first 200 are listed", catalogue_of(many_games), iowa_settings, 200},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,6 +106,34 @@ TEST_F(HostileData, TheStatePageShowsWhatCanBeReadOfAHostileCatalogue) {
         EXPECT_EQ(engine().dialogs().alerts_json(), json::array());
         TearDown();
     }
+}
+
+// A documents folder where "settings.json" cannot be written used to open a state page without title or
+// rows on every start.
+TEST_F(HostileData, AChoiceThatCannotBeSavedHoldsForTheRunAndIsReportedOnce) {
+    auto package =
+        make_package(apptest::build_settings("State", "Iowa"), catalogue_of(json::array({game("IA1")})));
+    start_engine(package);
+    std::filesystem::create_directories(documents() / "settings.json" / "taken");
+    write_file(caches() / "states.rss", catalogue_of(json::array({game("IA1"), game("IA2")})));
+    app::start();
+    settle();
+    ASSERT_EQ(engine().scenes().current_scene_name(), "statePage");
+    ASSERT_NE(page(), nullptr);
+    EXPECT_TRUE(shows_text("Iowa")); // the bar's title
+    EXPECT_EQ(page()->list().num_rows(), 2);
+
+    // A second failure in the same run, and the page built anew, read the same choice without a new alert.
+    data::record_state(data::parse_catalogue(json::parse(catalogue_of(json::array({game("IA9")}))))[0], 1);
+    page()->displayFeed("states.rss");
+    EXPECT_EQ(page()->list().num_rows(), 2);
+    auto settings = data::load_settings();
+    ASSERT_TRUE(settings && settings->menuInfo);
+    EXPECT_EQ(settings->menuInfo->front().gameId, "IA9");
+    EXPECT_EQ(engine().dialogs().alerts_json(),
+              json::parse(R"([{"title": "Tarnwick", "message": "Your choice could not be saved.",
+                               "buttons": ["OK"]}])"));
+    EXPECT_TRUE(std::filesystem::is_directory(documents() / "settings.json"));
 }
 
 // The sample server's catalogue, answered as an HTML error page with status 200 (a captive portal).

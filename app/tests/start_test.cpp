@@ -2,6 +2,7 @@
 #include "app/print.h"
 #include "app/start.h"
 #include "app/tests/app_fixture.h"
+#include "platform/button.h"
 #include "platform/dialogs.h"
 #include "platform/image.h"
 #include "platform/scene_manager.h"
@@ -294,6 +295,98 @@ TEST_F(StartUpWithServer, FirstStartOfTheAllStatesEditionOpensTheChooserAfterThe
     settle();
     EXPECT_EQ(scenes().current_scene_name(), "feed");
     EXPECT_FALSE(engine().dialogs().activity_indicator());
+}
+
+} // namespace
+
+namespace {
+
+// A data server with no catalogue to give until one is written into its folder; its answers take long
+// enough that a frame never sees a download start and end.
+class StartUpWithoutCatalogue : public StartUp {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(m_server_data.path());
+        m_server = std::make_unique<testing_support::ServerProcess>(
+            std::vector<std::string>{"--data", m_server_data.path().string(), "--latency", "200"});
+        ASSERT_TRUE(m_server->started()) << m_server->log();
+    }
+    std::optional<platform::Bounds> shown(std::string const& text) {
+        return testing_support::find_text(engine().dump()["stage"], text);
+    }
+    void tap(platform::Bounds const& bounds) {
+        auto centre = bounds.center();
+        engine().inject_touch(platform::TouchPhase::began, centre.x, centre.y);
+        engine().run_frame();
+        engine().inject_touch(platform::TouchPhase::ended, centre.x, centre.y);
+        engine().run_frame();
+    }
+    testing_support::TempDir m_server_data;
+    std::unique_ptr<testing_support::ServerProcess> m_server;
+};
+
+TEST_F(StartUpWithoutCatalogue, AfterTheFirstStartsAlertTryAgainRerunsTheRoutingByATapOrAResume) {
+    for (bool by_resume : {false, true}) {
+        SCOPED_TRACE(by_resume ? "by a resume" : "by a tap");
+        std::filesystem::remove(m_server_data.path() / "states.json");
+        std::filesystem::remove(caches() / "states.rss");
+        std::filesystem::remove(documents() / "settings.json");
+        prepare("State", false, false, "Android", m_server->url());
+        app::start();
+        settle();
+        ASSERT_EQ(engine().dialogs().alerts_json().size(), 1u);
+        EXPECT_FALSE(shown("Try Again")) << "the alert comes first, as it is";
+        ASSERT_TRUE(shown("OK"));
+        tap(*shown("OK"));
+        EXPECT_EQ(scenes().current_scene_name(), "");
+
+        // Still no catalogue: the indicator, the download and the same alert once more.
+        for (bool served : {false, true}) {
+            auto again = shown("Try Again");
+            ASSERT_TRUE(again);
+            EXPECT_NEAR(again->center().x, 160, 0.5);
+            EXPECT_NEAR(again->center().y, engine().content_height() / 2, 0.5);
+            if (served)
+                write_file(m_server_data.path() / "states.json", catalogue);
+            int before = catalogue_downloads();
+            if (by_resume)
+                engine().inject_system({"applicationResume"});
+            else
+                tap(*again);
+            EXPECT_FALSE(shown("Try Again"));
+            EXPECT_TRUE(engine().dialogs().activity_indicator());
+            EXPECT_EQ(catalogue_downloads(), before + 1);
+            settle();
+            EXPECT_FALSE(engine().dialogs().activity_indicator());
+            if (!served) {
+                EXPECT_EQ(engine().dialogs().alerts_json(),
+                          json::parse(R"([{"title": "Tarnwick", "message": "Feed temporarily unavaialble.",
+                                           "buttons": ["OK"]}])"));
+                EXPECT_EQ(scenes().current_scene_name(), "");
+                tap(*shown("OK"));
+            }
+        }
+        EXPECT_EQ(scenes().current_scene_name(), "statePage");
+        EXPECT_TRUE(engine().dialogs().alerts_json().empty());
+        EXPECT_FALSE(shown("Try Again"));
+        TearDown();
+    }
+}
+
+TEST_F(StartUpWithoutCatalogue, TryAgainIsInTheSystemFontAndTheFirstColour) {
+    prepare("State", false, false, "Android", m_server->url());
+    app::start();
+    settle();
+    tap(*shown("OK"));
+    platform::Text const* label = nullptr;
+    for (auto const& child : engine().stage().children())
+        if (auto const* button = dynamic_cast<platform::Button const*>(child.get()))
+            for (auto const& part : button->children())
+                if (auto const* text = dynamic_cast<platform::Text const*>(part.get()))
+                    label = text->text() == "Try Again" ? text : label;
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->font(), platform::native_system_font);
+    EXPECT_EQ(label->fill_color(), app::myapp().firstColor);
 }
 
 } // namespace

@@ -46,15 +46,16 @@ TEST(CatalogueReader, WrongShapesReadAsAbsent) {
     EXPECT_TRUE(data::parse_catalogue("text").empty());
     auto catalogue = data::parse_catalogue(json::parse(R"([
         7, {"@attributes": [1]}, {"@attributes": {"stateprov_name": 3}, "game": {"x": 1}},
-        {"game": [null, {"@attributes": {"game_id": 101}, "jackpot": 5, "lastdraw_numbers": ["1"]}]}
+        {"game": [null, {"@attributes": {"game_id": 101}},
+                  {"@attributes": {"game_id": "101"}, "jackpot": 5, "lastdraw_numbers": ["1"]}]}
     ])"));
     ASSERT_EQ(catalogue.size(), 4u); // positions keep their numbers
     EXPECT_EQ(catalogue[2].stateprov_name, "");
     EXPECT_TRUE(catalogue[2].game.empty());
-    ASSERT_EQ(catalogue[3].game.size(), 2u);
-    EXPECT_EQ(catalogue[3].game[1].game_id, "");
-    EXPECT_EQ(catalogue[3].game[1].jackpot, std::nullopt);
-    EXPECT_EQ(catalogue[3].game[1].lastdraw_numbers, "");
+    ASSERT_EQ(catalogue[3].game.size(), 1u); // games without a text id are left out
+    EXPECT_EQ(catalogue[3].game[0].game_id, "101");
+    EXPECT_EQ(catalogue[3].game[0].jackpot, std::nullopt);
+    EXPECT_EQ(catalogue[3].game[0].lastdraw_numbers, "");
 }
 
 // Ids are kept as text or number only: any other value reads as absent rather than carried along whole.
@@ -84,9 +85,8 @@ TEST(SettingsReader, ReadsTheFourKeysAndKeepsTheRecord) {
     EXPECT_EQ(settings.stateID, "NY");
     EXPECT_EQ(settings.stateNum, 3);
     ASSERT_TRUE(settings.menuInfo);
-    ASSERT_EQ(settings.menuInfo->size(), 2u);
+    ASSERT_EQ(settings.menuInfo->size(), 1u); // an item without a text id is left out
     EXPECT_EQ((*settings.menuInfo)[0].gamename, "Take 5");
-    EXPECT_EQ((*settings.menuInfo)[1].gameId, "");
     EXPECT_EQ(settings.record, record);
 
     auto odd = data::parse_settings(json::parse(R"({"stateName": 4, "stateNum": "3", "menuInfo": {}})"));
@@ -122,7 +122,7 @@ TEST(GameFeedReader, KeepsAnEmptyJackpotApartFromAMissingOne) {
         {"date": 5, "nextJackpot": 7},
         "junk"
     ])"));
-    ASSERT_EQ(feed.size(), 5u);
+    ASSERT_EQ(feed.size(), 4u); // "junk" is no record
     EXPECT_EQ(feed[0].date, "2016-03-05");
     EXPECT_EQ(feed[0].lastDrawNumbers, "1-2-3");
     EXPECT_EQ(feed[0].nextJackpot, "1000000");

@@ -33,12 +33,6 @@ protected:
     void SetUp() override {
         start_engine(make_package(apptest::build_settings("State", "Iowa"), std::nullopt));
     }
-    std::vector<std::string> transfer_files() {
-        std::vector<std::string> files;
-        for (auto const& transfer : transfers())
-            files.push_back(transfer.file);
-        return files;
-    }
     json alerts() { return engine().dialogs().alerts_json(); }
 };
 

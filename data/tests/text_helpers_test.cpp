@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 namespace {
 
@@ -35,6 +36,30 @@ TEST(FormatMoney, GivesTheTableOfAmounts) {
     };
     for (auto const& c : cases)
         EXPECT_EQ(formatMoney(c.amount), c.text) << (c.amount ? std::to_string(*c.amount) : "absent");
+}
+
+// Amounts no prize can be are not dressed as money: the text stands as the server gave it.
+TEST(FormatMoney, LeavesAmountsBeyondReasonAsTheyStand) {
+    struct Case {
+        char const* text;
+        char const* shown;
+    };
+    Case const cases[] = {
+        {"1e308", "1e308"},   {"18446744073709551615", "18446744073709551615"},
+        {"1e-320", "1e-320"}, {"1000000000000000", "1000000000000000"},
+        {"-1e15", "-1e15"},   {"0.009", "0.009"},
+        {"-0.001", "-0.001"}, {"250000000000000", "$250 Trillion"},
+        {"0.01", "$0.01"},    {"0", "$0"},
+        {"-2500", "-$2,500"}, {" 1500000 ", "$1.5 Million"},
+        {"none", "0"},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(formatMoney(std::string_view(c.text)), c.shown) << c.text;
+
+    EXPECT_EQ(formatMoney(1e308), "1e+308");
+    EXPECT_EQ(formatMoney(18446744073709551615.0), "1.844674407371e+19");
+    EXPECT_EQ(formatMoney(std::numeric_limits<double>::infinity()), "inf");
+    EXPECT_EQ(formatMoney(1e-320), "9.9998886718268e-321");
 }
 
 TEST(ToNumber, ReadsWholeNumbersOnly) {

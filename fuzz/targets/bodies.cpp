@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(unsigned char const* data, std::size_t siz
     auto const& context = app::myapp();
     auto row = platform::new_group(nullptr);
     auto amount = platform::new_text(
-        row.get(), {.text = data::formatMoney(data::tonumber(body)), .font = context.font, .font_size = 28},
-        0, 0);
+        row.get(), {.text = data::formatMoney(body), .font = context.font, .font_size = 28}, 0, 0);
     amount->set_emboss({});
     platform::new_text(
         row.get(),

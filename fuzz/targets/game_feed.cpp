@@ -20,6 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(unsigned char const* data, std::size_t siz
         << fuzzing::text_of(data, size);
     auto feed = data::read_game_feed(gameId);
     int count = int(feed.size());
+    if (count > 100)
+        __builtin_trap();
     for (char const* rowGame : {"NY5", "101", "CA3", "OR4", "NE2"}) {
         auto numbers = data::read_draws(feed, rowGame);
         for (int position = 1; position <= count; ++position) {

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(unsigned char const* data, std::size_t siz
     data::datetotime(text);
     data::display_date(text);
     data::year_month_day(text);
-    data::formatMoney(data::tonumber(text));
+    data::formatMoney(text);
     if (size >= sizeof(double)) {
         double amount = 0;
         std::memcpy(&amount, data, sizeof amount);

@@ -9,7 +9,7 @@ using namespace platform;
 namespace {
 
 class DialogsTest : public WidgetTest {
-  protected:
+protected:
     DialogsTest() {
         // A page beneath the dialogs that counts what reaches it.
         auto page = std::make_shared<Rect>(320, 568);
@@ -55,6 +55,35 @@ TEST_F(DialogsTest, AlertsQueueAndATapClosesTheFirstWithItsButtonIndex) {
     EXPECT_TRUE(dialogs().alerts_json().empty());
     EXPECT_FALSE(find_text("Second"));
     EXPECT_EQ(page_touches, 0);
+}
+
+TEST_F(DialogsTest, AnAlertEqualToOneOnScreenOrQueuedIsNotQueuedAgainYetItsHandlerRuns) {
+    std::vector<std::string> closed;
+    auto alert = [&](std::string title, std::string message, std::vector<std::string> buttons,
+                     std::string name) {
+        dialogs().show_alert(title, message, buttons, [&closed, name](int) { closed.push_back(name); });
+    };
+    alert("Tarnwick", "Feed temporarily unavaialble.", {"OK"}, "feed");
+    alert("Tarnwick", "Other news.", {"OK"}, "other");
+    alert("Tarnwick", "Feed temporarily unavaialble.", {"OK"}, "feed again"); // equal to the one on screen
+    alert("Tarnwick", "Other news.", {"OK"}, "other again");                  // equal to a queued one
+    alert("Tarnwick", "Feed temporarily unavaialble.", {"OK", "Retry"}, "other buttons");
+    alert("Lotto", "Feed temporarily unavaialble.", {"OK"}, "other title");
+    frames();
+    EXPECT_EQ(dialogs().alerts_json(), nlohmann::json::parse(R"([
+        {"title": "Tarnwick", "message": "Feed temporarily unavaialble.", "buttons": ["OK"]},
+        {"title": "Tarnwick", "message": "Other news.", "buttons": ["OK"]},
+        {"title": "Tarnwick", "message": "Feed temporarily unavaialble.", "buttons": ["OK", "Retry"]},
+        {"title": "Lotto", "message": "Feed temporarily unavaialble.", "buttons": ["OK"]}])"));
+
+    tap_text("OK");
+    EXPECT_EQ(closed, (std::vector<std::string>{"feed", "feed again"}));
+    tap_text("OK");
+    EXPECT_EQ(closed, (std::vector<std::string>{"feed", "feed again", "other", "other again"}));
+
+    // Once closed, the same cause may alert again.
+    alert("Tarnwick", "Feed temporarily unavaialble.", {"OK"}, "later");
+    EXPECT_EQ(dialogs().alerts_json().size(), 3u);
 }
 
 TEST_F(DialogsTest, AnAlertTakesEveryTouchUntilItCloses) {

@@ -3,11 +3,14 @@
 
 #include "platform/engine.h"
 #include "platform/json_store.h"
+#include "platform/tests/scripted_server.h"
+#include "platform/validators_index.h"
 #include "tests/support/headless_engine.h"
 #include "tests/support/server_process.h"
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <dlfcn.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -25,8 +28,17 @@ using testing_support::read_file;
 using testing_support::write_file;
 
 using platform::Directory;
+using platform::Document;
 using platform::HttpClient;
+using platform::TransferOutcome;
 using platform::TransferRecord;
+
+std::size_t const feed_limit = platform::rules_for(Document::feed).max_body_bytes;
+
+// A JSON array of exactly this many bytes, mostly blanks: it compresses to almost nothing.
+std::string json_of_size(std::size_t size) {
+    return "[" + std::string(size - 2, ' ') + "]";
+}
 
 // A loopback port that nothing listens on.
 int closed_port() {
@@ -43,7 +55,7 @@ int closed_port() {
 
 std::string const feed = R"([{"date": "2016-03-05", "lastDrawNumbers": "05-12-23-34-45-51,Bonus: 10"}])";
 
-// A data folder with a feed, a location text, two large feeds (one at the body limit, one past it) and
+// A data folder with a feed, a location text, documents at and just past each kind's body limit, and
 // feeds that are JSON but no array or object, or too deep.
 struct SampleData {
     SampleData() {
@@ -52,8 +64,14 @@ struct SampleData {
         write_file(folder.path() / "feeds" / "NUMBER.json", "12");
         write_file(folder.path() / "feeds" / "TEXT.json", "\"feed\"");
         write_file(folder.path() / "feeds" / "DEEP.json", std::string(100, '[') + std::string(100, ']'));
-        write_file(folder.path() / "feeds" / "EDGE.json", std::string(HttpClient::max_body_bytes, 'x'));
-        write_file(folder.path() / "feeds" / "BIG.json", std::string(HttpClient::max_body_bytes + 1, 'x'));
+        write_file(folder.path() / "feeds" / "EDGE.json", std::string(feed_limit, 'x'));
+        write_file(folder.path() / "feeds" / "BIG.json", std::string(feed_limit + 1, 'x'));
+        for (auto document : {Document::catalogue, Document::feed, Document::payouts, Document::jackpot}) {
+            auto limit = platform::rules_for(document).max_body_bytes;
+            for (auto size : {limit, limit + 1})
+                write_file(folder.path() / "feeds" / ("S" + std::to_string(size) + ".json"),
+                           json_of_size(size));
+        }
         write_file(folder.path() / "locations" / "NYLOT" / "2016-03-05.txt", "Jackpot won in Albany");
     }
     testing_support::TempDir folder;
@@ -100,7 +118,9 @@ protected:
     void expect_old_file(std::string const& name) {
         EXPECT_EQ(read_file(cached(name)), "old content\n");
         EXPECT_EQ(std::filesystem::last_write_time(cached(name)), m_old_time);
-        EXPECT_EQ(names_in(m_root.path() / "caches"), std::vector<std::string>{name});
+        auto names = names_in(m_root.path() / "caches");
+        std::erase(names, platform::ValidatorsIndex::file_name);
+        EXPECT_EQ(names, std::vector<std::string>{name});
     }
 
     inline static std::unique_ptr<testing_support::ServerProcess> s_server;
@@ -109,6 +129,11 @@ protected:
     platform::Files m_files{made(m_root.path() / "package"), made(m_root.path() / "documents"),
                             made(m_root.path() / "caches")};
     HttpClient m_client{m_files, [this](std::string const& line) { m_log.push_back(line); }};
+    // Every download outcome, in order of completion.
+    std::vector<TransferOutcome> m_outcomes;
+    std::function<void(TransferOutcome)> const m_record = [this](TransferOutcome outcome) {
+        m_outcomes.push_back(outcome);
+    };
     std::filesystem::file_time_type const m_old_time =
         std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400);
 };
@@ -145,16 +170,14 @@ TEST(BuildUrl, EncodesOnlyWhatIsOutsideTheUnreservedSet) {
 
 TEST_F(HttpClientTest, ADownloadReplacesTheCachedFileWithTheBody) {
     put_old_file("NYLOT.rss");
-    std::vector<bool> outcomes;
-    m_client.download(feed_url("NYLOT"), "NYLOT.rss", Directory::caches,
-                      [&](bool ok) { outcomes.push_back(ok); });
-    EXPECT_TRUE(outcomes.empty());
+    m_client.download(feed_url("NYLOT"), "NYLOT.rss", Directory::caches, Document::feed, m_record);
+    EXPECT_TRUE(m_outcomes.empty());
     run_until_idle(m_client);
 
-    EXPECT_EQ(outcomes, std::vector<bool>{true});
+    EXPECT_EQ(m_outcomes, std::vector<TransferOutcome>{TransferOutcome::ok});
     EXPECT_EQ(read_file(cached("NYLOT.rss")), feed);
     EXPECT_GT(std::filesystem::last_write_time(cached("NYLOT.rss")), m_old_time);
-    EXPECT_EQ(names_in(m_root.path() / "caches"), std::vector<std::string>{"NYLOT.rss"});
+    EXPECT_EQ(names_in(m_root.path() / "caches"), (std::vector<std::string>{"NYLOT.rss", "etags.json"}));
     ASSERT_EQ(m_client.transfers().size(), 1u);
     auto const& record = m_client.transfers()[0];
     EXPECT_EQ(record.kind, TransferRecord::Kind::download);
@@ -168,7 +191,7 @@ TEST_F(HttpClientTest, ARequestHandsItsBodyToTheCompletion) {
     std::vector<std::pair<bool, std::string>> answers;
     m_client.request(platform::build_url(s_server->url(), "/lottery/getLocation.php",
                                          {{"gameId", "NYLOT"}, {"date", "2016-3-5"}}),
-                     [&](bool ok, std::string body) { answers.emplace_back(ok, body); });
+                     Document::location, [&](bool ok, std::string body) { answers.emplace_back(ok, body); });
     run_until_idle(m_client);
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_TRUE(answers[0].first);
@@ -177,25 +200,50 @@ TEST_F(HttpClientTest, ARequestHandsItsBodyToTheCompletion) {
     EXPECT_EQ(m_client.transfers()[0].status, TransferRecord::Status::ok);
 }
 
-TEST_F(HttpClientTest, ABodyAtTheLimitIsAccepted) {
-    bool done = false;
-    m_client.download(feed_url("EDGE"), "EDGE.rss", Directory::caches, [&](bool ok) { done = ok; });
-    run_until_idle(m_client);
-    EXPECT_TRUE(done);
-    EXPECT_EQ(std::filesystem::file_size(cached("EDGE.rss")), HttpClient::max_body_bytes);
+// Each kind of document has its own limit, on the body as decoded: these bodies go out compressed.
+TEST_F(HttpClientTest, EachDocumentKindTakesABodyUpToItsOwnLimitAndFailsOnALargerOne) {
+    for (auto document : {Document::catalogue, Document::feed, Document::payouts}) {
+        auto limit = platform::rules_for(document).max_body_bytes;
+        for (auto size : {limit, limit + 1}) {
+            SCOPED_TRACE(size);
+            put_old_file("doc.rss");
+            m_outcomes.clear();
+            m_client.download(feed_url("S" + std::to_string(size)), "doc.rss", Directory::caches, document,
+                              m_record);
+            run_until_idle(m_client);
+            bool fits = size == limit;
+            EXPECT_EQ(m_outcomes,
+                      std::vector<TransferOutcome>{fits ? TransferOutcome::ok : TransferOutcome::failed});
+            if (fits)
+                EXPECT_EQ(read_file(cached("doc.rss")), json_of_size(size));
+            else
+                EXPECT_EQ(read_file(cached("doc.rss")), "old content\n");
+        }
+    }
+    EXPECT_NE(s_server->log().find("bytes gzip"), std::string::npos) << "the bodies came compressed";
+    for (auto document : {Document::jackpot, Document::location}) {
+        auto limit = platform::rules_for(document).max_body_bytes;
+        std::vector<std::pair<bool, std::size_t>> answers;
+        for (auto size : {limit, limit + 1})
+            m_client.request(feed_url("S" + std::to_string(size)), document,
+                             [&](bool ok, std::string body) { answers.emplace_back(ok, body.size()); });
+        run_until_idle(m_client);
+        std::sort(answers.begin(), answers.end());
+        EXPECT_EQ(answers, (std::vector<std::pair<bool, std::size_t>>{{false, 0}, {true, limit}}));
+    }
 }
 
-// An answer that is not JSON still is a good HTTP answer: the file is replaced, and its readers must cope.
-TEST_F(HttpClientTest, GarbageIsASuccessAtTheHttpLevelAndReplacesTheFile) {
-    put_old_file("JUNK.rss");
-    bool done = false;
-    m_client.download(feed_url("JUNK"), "JUNK.rss", Directory::caches, [&](bool ok) { done = ok; });
+// A plain-text answer has no shape to check: garbage is a good HTTP answer, and its readers must cope.
+TEST_F(HttpClientTest, GarbageIsASuccessfulPlainTextAnswer) {
+    std::optional<std::string> answer;
+    m_client.request(feed_url("JUNK"), Document::jackpot, [&](bool ok, std::string body) {
+        if (ok)
+            answer = body;
+    });
     run_until_idle(m_client);
-    EXPECT_TRUE(done);
-    std::string body = read_file(cached("JUNK.rss"));
-    EXPECT_NE(body, "old content\n");
-    EXPECT_NE(body.find("<html>"), std::string::npos);
-    EXPECT_FALSE(platform::parse_json(body));
+    ASSERT_TRUE(answer);
+    EXPECT_NE(answer->find("<html>"), std::string::npos);
+    EXPECT_FALSE(platform::parse_json(*answer));
 }
 
 TEST_F(HttpClientTest, ADownloadCheckedAsJsonFailsOnAnythingButAnArrayOrObject) {
@@ -208,12 +256,11 @@ TEST_F(HttpClientTest, ADownloadCheckedAsJsonFailsOnAnythingButAnArrayOrObject) 
         SCOPED_TRACE(c.game);
         m_log.clear();
         put_old_file("feed.rss");
-        std::vector<bool> outcomes;
-        m_client.download(
-            feed_url(c.game), "feed.rss", Directory::caches, [&](bool ok) { outcomes.push_back(ok); },
-            platform::BodyCheck::json);
+        m_outcomes.clear();
+        m_client.download(feed_url(c.game), "feed.rss", Directory::caches, Document::feed, m_record);
         run_until_idle(m_client);
-        EXPECT_EQ(outcomes, std::vector<bool>{c.ok});
+        EXPECT_EQ(m_outcomes,
+                  std::vector<TransferOutcome>{c.ok ? TransferOutcome::ok : TransferOutcome::failed});
         EXPECT_EQ(m_client.transfers().back().status,
                   c.ok ? TransferRecord::Status::ok : TransferRecord::Status::failed);
         if (c.ok) {
@@ -229,13 +276,16 @@ TEST_F(HttpClientTest, ADownloadCheckedAsJsonFailsOnAnythingButAnArrayOrObject) 
 
 TEST_F(HttpClientTest, CompletionsMayStartTransfersAndAThrowingOneStopsNothing) {
     std::vector<std::string> events;
-    m_client.request(feed_url("NYLOT"), [&](bool, std::string) {
+    m_client.request(feed_url("NYLOT"), Document::jackpot, [&](bool, std::string) {
         events.push_back("first");
-        m_client.download(feed_url("NYLOT"), "NYLOT.rss", Directory::caches,
-                          [&](bool ok) { events.push_back(ok ? "chained" : "chained failed"); });
+        m_client.download(feed_url("NYLOT"), "NYLOT.rss", Directory::caches, Document::feed,
+                          [&](TransferOutcome outcome) {
+                              events.push_back(outcome == TransferOutcome::ok ? "chained" : "chained failed");
+                          });
         throw std::runtime_error("completion failure");
     });
-    m_client.request(feed_url("NYLOT"), [&](bool, std::string) { events.push_back("second"); });
+    m_client.request(feed_url("NYLOT"), Document::jackpot,
+                     [&](bool, std::string) { events.push_back("second"); });
     run_until_idle(m_client);
 
     std::sort(events.begin(), events.end());
@@ -248,19 +298,21 @@ TEST_F(HttpClientTest, CompletionsMayStartTransfersAndAThrowingOneStopsNothing) 
 
 TEST_F(HttpClientTest, RefusedNamesWriteNothingAndFailOnTheNextPoll) {
     auto before = names_in(m_root.path());
-    std::string const names[] = {
-        "", "..", "../escape.rss", "documents/x", "/tmp/escape.rss", std::string("a\0b", 3)};
-    std::vector<bool> outcomes;
+    std::string const names[] = {"",
+                                 "..",
+                                 "../escape.rss",
+                                 "documents/x",
+                                 "/tmp/escape.rss",
+                                 std::string("a\0b", 3),
+                                 platform::ValidatorsIndex::file_name};
     for (auto const& name : names)
-        m_client.download(feed_url("NYLOT"), name, Directory::caches,
-                          [&](bool ok) { outcomes.push_back(ok); });
-    m_client.download(feed_url("NYLOT"), "states.rss", Directory::resource,
-                      [&](bool ok) { outcomes.push_back(ok); });
-    EXPECT_TRUE(outcomes.empty());
+        m_client.download(feed_url("NYLOT"), name, Directory::caches, Document::feed, m_record);
+    m_client.download(feed_url("NYLOT"), "states.rss", Directory::resource, Document::catalogue, m_record);
+    EXPECT_TRUE(m_outcomes.empty());
     EXPECT_TRUE(m_client.has_pending());
 
     m_client.poll();
-    EXPECT_EQ(outcomes, std::vector<bool>(std::size(names) + 1, false));
+    EXPECT_EQ(m_outcomes, std::vector<TransferOutcome>(std::size(names) + 1, TransferOutcome::failed));
     EXPECT_FALSE(m_client.has_pending());
     EXPECT_EQ(names_in(m_root.path()), before);
     EXPECT_EQ(m_log.size(), std::size(names) + 1);
@@ -273,7 +325,8 @@ TEST_F(HttpClientTest, DestroyingTheClientDropsItsTransfersWithoutCallingBack) {
     {
         HttpClient client(m_files, [](std::string const&) {});
         for (int i = 0; i < 3; ++i)
-            client.download(feed_url("BIG"), "BIG.rss", Directory::caches, [&](bool) { called = true; });
+            client.download(feed_url("BIG"), "BIG.rss", Directory::caches, Document::feed,
+                            [&](TransferOutcome) { called = true; });
         client.poll();
     }
     EXPECT_FALSE(called);
@@ -283,6 +336,7 @@ TEST_F(HttpClientTest, DestroyingTheClientDropsItsTransfersWithoutCallingBack) {
 struct Failure {
     std::string name;
     std::function<std::string()> url;
+    TransferOutcome outcome = TransferOutcome::failed;
 };
 
 void PrintTo(Failure const& failure, std::ostream* out) {
@@ -294,13 +348,13 @@ class HttpClientFailureTest : public HttpClientTest, public ::testing::WithParam
 TEST_P(HttpClientFailureTest, LeavesTheCachedFileAsItWas) {
     put_old_file("feed.rss");
     std::string url = GetParam().url();
-    std::vector<bool> outcomes;
-    m_client.download(url, "feed.rss", Directory::caches, [&](bool ok) { outcomes.push_back(ok); });
+    m_client.download(url, "feed.rss", Directory::caches, Document::feed, m_record);
     std::vector<std::pair<bool, std::string>> answers;
-    m_client.request(url, [&](bool ok, std::string body) { answers.emplace_back(ok, body); });
+    m_client.request(url, Document::jackpot,
+                     [&](bool ok, std::string body) { answers.emplace_back(ok, body); });
     run_until_idle(m_client);
 
-    EXPECT_EQ(outcomes, std::vector<bool>{false});
+    EXPECT_EQ(m_outcomes, std::vector<TransferOutcome>{GetParam().outcome});
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_FALSE(answers[0].first);
     EXPECT_EQ(answers[0].second, "");
@@ -313,7 +367,8 @@ TEST_P(HttpClientFailureTest, LeavesTheCachedFileAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, HttpClientFailureTest,
-    ::testing::Values(Failure{"NotFound", [] { return HttpClientTest::feed_url("NONE"); }},
+    ::testing::Values(Failure{"NotFound", [] { return HttpClientTest::feed_url("NONE"); },
+                              TransferOutcome::not_found},
                       Failure{"BadRequest", [] { return HttpClientTest::feed_url("../states"); }},
                       Failure{"ServerError", [] { return HttpClientTest::feed_url("FAIL"); }},
                       Failure{"Dropped", [] { return HttpClientTest::feed_url("DROP"); }},
@@ -339,7 +394,7 @@ protected:
 
 TEST_F(SlowServerTest, PollingNeverWaitsForTheServer) {
     bool done = false;
-    m_client.request(feed_url("NYLOT"), [&](bool ok, std::string) { done = ok; });
+    m_client.request(feed_url("NYLOT"), Document::jackpot, [&](bool ok, std::string) { done = ok; });
     int polls = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done && std::chrono::steady_clock::now() < deadline) {
@@ -357,7 +412,8 @@ TEST_F(SlowServerTest, FramesKeepRunningWhileATransferWaits) {
     testing_support::HeadlessEngine headless;
     auto& engine = headless.engine();
     bool done = false;
-    engine.http().download(feed_url("NYLOT"), "NYLOT.rss", Directory::caches, [&](bool ok) { done = ok; });
+    engine.http().download(feed_url("NYLOT"), "NYLOT.rss", Directory::caches, Document::feed,
+                           [&](TransferOutcome outcome) { done = outcome == TransferOutcome::ok; });
     int frames = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done && std::chrono::steady_clock::now() < deadline) {
@@ -375,29 +431,280 @@ TEST_F(SlowServerTest, FramesKeepRunningWhileATransferWaits) {
     EXPECT_EQ(transfers[0]["status"], "ok");
 }
 
-TEST_F(SlowServerTest, AtMostSixConnectionsToAHostAreOpenedAndReused) {
+// Each log line starts with the client's address and port.
+std::set<std::string> client_ports(std::string const& log, std::string const& endpoint) {
+    std::set<std::string> ports;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(" GET /lottery/" + endpoint) != std::string::npos)
+            ports.insert(line.substr(0, line.find(' ')));
+    return ports;
+}
+
+TEST_F(SlowServerTest, DownloadsAndAnswersEachOpenTheirOwnFewConnectionsToAHostAndReuseThem) {
     std::size_t const earlier_log = s_server->log().size();
     int const count = 10;
-    std::vector<int> completed;
-    for (int i = 0; i < count; ++i)
-        m_client.request(feed_url("NYLOT"), [&completed, i](bool ok, std::string) {
-            if (ok)
-                completed.push_back(i);
-        });
+    std::vector<int> answered, downloaded;
+    for (int i = 0; i < count; ++i) {
+        m_client.request(platform::build_url(s_server->url(), "/lottery/getLocation.php",
+                                             {{"gameId", "NYLOT"}, {"date", "2016-03-05"}}),
+                         Document::location, [&answered, i](bool ok, std::string) {
+                             if (ok)
+                                 answered.push_back(i);
+                         });
+        m_client.download(feed_url("NYLOT"), "NYLOT" + std::to_string(i) + ".rss", Directory::caches,
+                          Document::feed, [&downloaded, i](TransferOutcome outcome) {
+                              if (outcome == TransferOutcome::ok)
+                                  downloaded.push_back(i);
+                          });
+    }
     run_until_idle(m_client);
-    ASSERT_EQ(completed.size(), std::size_t(count));
-    // The last four waited for a connection, so they end after all of the first six.
-    std::vector<int> first_six(completed.begin(), completed.begin() + 6);
-    std::sort(first_six.begin(), first_six.end());
-    EXPECT_EQ(first_six, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    ASSERT_EQ(answered.size(), std::size_t(count));
+    ASSERT_EQ(downloaded.size(), std::size_t(count));
+    // Those that waited for a connection end after all of the first ones.
+    std::vector<int> first_answers(answered.begin(), answered.begin() + HttpClient::max_requests_per_host);
+    std::sort(first_answers.begin(), first_answers.end());
+    EXPECT_EQ(first_answers, (std::vector<int>{0, 1}));
+    std::vector<int> first_downloads(downloaded.begin(),
+                                     downloaded.begin() + HttpClient::max_downloads_per_host);
+    std::sort(first_downloads.begin(), first_downloads.end());
+    EXPECT_EQ(first_downloads, (std::vector<int>{0, 1, 2, 3}));
 
-    // Each log line starts with the client's address and port.
-    std::set<std::string> client_ports;
-    std::istringstream log(s_server->log().substr(earlier_log));
-    for (std::string line; std::getline(log, line);)
-        if (line.find(" GET /lottery/gamepage.php") != std::string::npos)
-            client_ports.insert(line.substr(0, line.find(' ')));
-    EXPECT_EQ(client_ports.size(), std::size_t(HttpClient::max_connections_per_host)) << log.str();
+    auto log = s_server->log().substr(earlier_log);
+    auto answer_ports = client_ports(log, "getLocation.php"),
+         download_ports = client_ports(log, "gamepage.php");
+    std::set<std::string> all = answer_ports;
+    all.insert(download_ports.begin(), download_ports.end());
+    EXPECT_LE(all.size(), std::size_t(HttpClient::max_requests_per_host + HttpClient::max_downloads_per_host))
+        << log;
+    EXPECT_GE(download_ports.size(), std::size_t(HttpClient::max_downloads_per_host)) << log;
+}
+
+} // namespace
+
+namespace {
+
+using testing_support::ScriptedServer;
+
+class HttpClientStatusTest : public HttpClientTest {};
+
+// Only a status from 200 to 299 is a success; redirects are not followed, whatever their body says.
+TEST_F(HttpClientStatusTest, OnlyA2xxStatusSucceedsAndA404IsNotFound) {
+    struct Case {
+        int status;
+        std::string extra_headers;
+        TransferOutcome outcome;
+    };
+    std::vector<Case> const cases = {
+        {200, "", TransferOutcome::ok},
+        {201, "", TransferOutcome::ok},
+        {299, "", TransferOutcome::ok},
+        {300, "", TransferOutcome::failed},
+        {301, "Location: /elsewhere\r\n", TransferOutcome::failed},
+        {302, "Location: /elsewhere\r\n", TransferOutcome::failed},
+        {304, "", TransferOutcome::failed}, // to a download that asked nothing
+        {307, "Location: /elsewhere\r\n", TransferOutcome::failed},
+        {400, "", TransferOutcome::failed},
+        {404, "", TransferOutcome::not_found},
+        {410, "", TransferOutcome::failed},
+        {500, "", TransferOutcome::failed},
+        {503, "", TransferOutcome::failed},
+    };
+    std::map<std::string, std::string> answers = {{"/elsewhere", ScriptedServer::answer(200, "[1]")}};
+    for (auto const& c : cases)
+        answers["/" + std::to_string(c.status)] = ScriptedServer::answer(c.status, "[]", c.extra_headers);
+    ScriptedServer server(answers);
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.status);
+        put_old_file("feed.rss");
+        m_outcomes.clear();
+        std::optional<bool> answered;
+        std::string url = server.url() + "/" + std::to_string(c.status);
+        m_client.download(url, "feed.rss", Directory::caches, Document::feed, m_record);
+        m_client.request(url, Document::location, [&](bool ok, std::string body) {
+            answered = ok;
+            EXPECT_EQ(body, ok ? "[]" : "");
+        });
+        run_until_idle(m_client);
+        EXPECT_EQ(m_outcomes, std::vector<TransferOutcome>{c.outcome});
+        EXPECT_EQ(answered, c.outcome == TransferOutcome::ok);
+        if (c.outcome == TransferOutcome::ok)
+            EXPECT_EQ(read_file(cached("feed.rss")), "[]");
+        else
+            expect_old_file("feed.rss");
+    }
+}
+
+// Most draws have no location text and old draws no payouts: their 404s are expected and log nothing.
+TEST_F(HttpClientStatusTest, A404LogsALineOnlyWhereItIsAnOutage) {
+    struct Case {
+        Document document;
+        bool logged;
+    };
+    for (auto [document, logged] :
+         {Case{Document::catalogue, true}, Case{Document::feed, true}, Case{Document::payouts, false},
+          Case{Document::jackpot, true}, Case{Document::location, false}}) {
+        SCOPED_TRACE(int(document));
+        m_log.clear();
+        m_outcomes.clear();
+        bool answered = true;
+        m_client.download(feed_url("NONE"), "none.rss", Directory::caches, document, m_record);
+        m_client.request(feed_url("NONE"), document, [&](bool ok, std::string) { answered = ok; });
+        run_until_idle(m_client);
+        EXPECT_EQ(m_outcomes, std::vector<TransferOutcome>{TransferOutcome::not_found});
+        EXPECT_FALSE(answered);
+        EXPECT_EQ(m_log.size(), logged ? 2u : 0u);
+        EXPECT_FALSE(std::filesystem::exists(cached("none.rss")));
+    }
+    // Other failures of those kinds still say why.
+    m_log.clear();
+    m_client.request(feed_url("FAIL"), Document::location, {});
+    m_client.download(feed_url("FAIL"), "none.rss", Directory::caches, Document::payouts, m_record);
+    run_until_idle(m_client);
+    EXPECT_EQ(m_log.size(), 2u);
+}
+
+// Hung connections: the server takes every connection and never answers the jackpot endpoint.
+TEST_F(HttpClientStatusTest, HungAnswersHoldUpNoDownloadAndFailAtTheFirstByteTimeout) {
+    ScriptedServer server({{"/lottery/gamepage.php?gameId=101", ScriptedServer::answer(200, "[]")}});
+    int failed_answers = 0;
+    for (int i = 0; i < HttpClient::max_requests_per_host + 1; ++i)
+        m_client.request(server.url() + "/lottery/getJackpot.php?gameId=101&date=2016-03-0" +
+                             std::to_string(i),
+                         Document::jackpot, [&](bool ok, std::string) { failed_answers += !ok; });
+    m_client.download(server.url() + "/lottery/gamepage.php?gameId=101", "101.rss", Directory::caches,
+                      Document::feed, m_record);
+    auto started = std::chrono::steady_clock::now();
+    while (m_outcomes.empty() && std::chrono::steady_clock::now() - started < std::chrono::seconds(60)) {
+        m_client.poll();
+        m_client.wait(20);
+    }
+    EXPECT_EQ(m_outcomes, std::vector<TransferOutcome>{TransferOutcome::ok});
+    EXPECT_EQ(failed_answers, 0) << "the download ended while the answers still waited";
+
+    // The first ones give up at the first-byte timeout, then the one queued behind them starts.
+    while (failed_answers < HttpClient::max_requests_per_host &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(60)) {
+        m_client.poll();
+        m_client.wait(20);
+    }
+    EXPECT_EQ(failed_answers, HttpClient::max_requests_per_host);
+    EXPECT_LT(std::chrono::steady_clock::now() - started,
+              std::chrono::milliseconds(HttpClient::transfer_timeout_ms));
+    ASSERT_FALSE(m_log.empty());
+    EXPECT_NE(m_log[0].find("no answer within 15 s"), std::string::npos) << m_log[0];
+    EXPECT_TRUE(m_client.has_pending());
+}
+
+TEST_F(HttpClientStatusTest, WithoutLibcurlEveryTransferFailsAfterOneLogLine) {
+    ::setenv("TARNWICK_LIBCURL", (m_root.path() / "libcurl.so.4").c_str(), 1);
+    put_old_file("NYLOT.rss");
+    bool answered = true;
+    m_client.download(feed_url("NYLOT"), "NYLOT.rss", Directory::caches, Document::feed, m_record);
+    m_client.request(feed_url("NYLOT"), Document::jackpot, [&](bool ok, std::string) { answered = ok; });
+    run_until_idle(m_client);
+    m_client.download(feed_url("NYLOT"), "NYLOT.rss", Directory::caches, Document::feed, m_record);
+    run_until_idle(m_client);
+    ::unsetenv("TARNWICK_LIBCURL");
+
+    EXPECT_EQ(m_outcomes, std::vector<TransferOutcome>(2, TransferOutcome::failed));
+    EXPECT_FALSE(answered);
+    EXPECT_FALSE(m_client.has_pending());
+    expect_old_file("NYLOT.rss");
+    ASSERT_EQ(m_log.size(), 1u);
+    EXPECT_NE(m_log[0].find("libcurl"), std::string::npos) << m_log[0];
+}
+
+class ConditionalDownloadTest : public HttpClientTest {
+protected:
+    // By a client of its own, as a new run of the app would, reading the index afresh.
+    void download() {
+        m_outcomes.clear();
+        HttpClient client(m_files, [this](std::string const& line) { m_log.push_back(line); });
+        client.download(feed_url("NYLOT"), "NYLOT.rss", Directory::caches, Document::feed, m_record);
+        run_until_idle(client);
+    }
+    // The sample server's log line for the last request.
+    std::string last_answer() const {
+        auto log = s_server->log();
+        log.pop_back();
+        return log.substr(log.rfind('\n') + 1);
+    }
+};
+
+TEST_F(ConditionalDownloadTest, A304KeepsTheFileByteForByteAndMakesItsTimeNow) {
+    download();
+    ASSERT_EQ(m_outcomes, std::vector<TransferOutcome>{TransferOutcome::ok});
+    std::filesystem::last_write_time(cached("NYLOT.rss"), m_old_time);
+
+    download();
+    EXPECT_EQ(m_outcomes, std::vector<TransferOutcome>{TransferOutcome::ok});
+    EXPECT_NE(last_answer().find("-> 304"), std::string::npos) << last_answer();
+    EXPECT_EQ(read_file(cached("NYLOT.rss")), feed);
+    auto age =
+        std::filesystem::file_time_type::clock::now() - std::filesystem::last_write_time(cached("NYLOT.rss"));
+    EXPECT_LT(age, std::chrono::minutes(1));
+    EXPECT_TRUE(m_log.empty());
+}
+
+// The validators go out only for the very bytes they came with, and only when they can be sent.
+TEST_F(ConditionalDownloadTest, AChangedMissingOrBrokenCopyOrIndexAsksForTheWholeDocument) {
+    struct Case {
+        char const* name;
+        std::function<void(std::filesystem::path const& caches)> spoil;
+    };
+    auto const index = std::string(platform::ValidatorsIndex::file_name);
+    Case const cases[] = {
+        {"file changed", [](auto const& caches) { write_file(caches / "NYLOT.rss", "[]"); }},
+        {"file removed", [](auto const& caches) { std::filesystem::remove(caches / "NYLOT.rss"); }},
+        {"index removed", [&](auto const& caches) { std::filesystem::remove(caches / index); }},
+        {"index garbage", [&](auto const& caches) { write_file(caches / index, "\xff{[garbage"); }},
+        {"index not an object", [&](auto const& caches) { write_file(caches / index, "[1, 2]"); }},
+        {"header injection",
+         [&](auto const& caches) {
+             auto document = nlohmann::json::parse(read_file(caches / index));
+             auto& etag = document["NYLOT.rss"]["etag"];
+             etag = etag.template get<std::string>() + "\r\nX-Injected: 1";
+             document["NYLOT.rss"].erase("lastModified");
+             write_file(caches / index, document.dump());
+         }},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        download();
+        c.spoil(m_root.path() / "caches");
+        download();
+        EXPECT_EQ(m_outcomes, std::vector<TransferOutcome>{TransferOutcome::ok});
+        EXPECT_NE(last_answer().find("-> 200"), std::string::npos) << last_answer();
+        EXPECT_EQ(read_file(cached("NYLOT.rss")), feed);
+    }
+}
+
+} // namespace
+
+namespace {
+
+bool libcurl_loaded() {
+    return ::dlopen("libcurl.so.4", RTLD_NOLOAD | RTLD_LAZY) != nullptr;
+}
+
+TEST(HttpClientLoading, TheWindowsFirstFrameIsPresentedBeforeLibcurlIsLoaded) {
+    if (libcurl_loaded())
+        GTEST_SKIP() << "an earlier test of this process loaded libcurl";
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    testing_support::HeadlessEngine windowed(
+        [](platform::EngineOptions& options) { options.headless = false; });
+    auto& engine = windowed.engine();
+    bool done = false;
+    engine.http().request("http://127.0.0.1:" + std::to_string(closed_port()) + "/", Document::jackpot,
+                          [&](bool, std::string) { done = true; });
+    engine.run_frame();
+    EXPECT_FALSE(libcurl_loaded()) << "loaded before the first frame was presented";
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done && std::chrono::steady_clock::now() < deadline)
+        engine.run_frame();
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(libcurl_loaded());
 }
 
 } // namespace

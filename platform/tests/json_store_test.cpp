@@ -90,6 +90,27 @@ TEST_F(JsonStoreTest, RefusedNamesAreNeitherSavedNorLoaded) {
     EXPECT_FALSE(std::filesystem::exists(m_root.path() / "settings.json"));
 }
 
+// A folder in the file's place: the record cannot be written, yet the run goes on with it.
+TEST_F(JsonStoreTest, ARecordThatCannotBeWrittenIsHeldForTheRunUntilRemoved) {
+    std::filesystem::create_directories(m_root.path() / "documents" / "settings.json" / "taken");
+    json record = {{"stateName", "Iowa"}, {"stateNum", 1}};
+    EXPECT_FALSE(m_store.save_has_failed());
+    EXPECT_FALSE(m_store.save(record, "settings.json"));
+    EXPECT_TRUE(m_store.save_has_failed());
+    EXPECT_EQ(m_store.load("settings.json"), record);
+    EXPECT_FALSE(m_store.load("other.json"));
+
+    EXPECT_TRUE(m_store.remove("settings.json"));
+    EXPECT_FALSE(m_store.load("settings.json"));
+    EXPECT_TRUE(std::filesystem::is_directory(m_root.path() / "documents" / "settings.json"));
+
+    // Once the file can be written again, the file is what loads.
+    std::filesystem::remove_all(m_root.path() / "documents" / "settings.json");
+    ASSERT_TRUE(m_store.save(record, "settings.json"));
+    EXPECT_EQ(m_store.load("settings.json"), record);
+    EXPECT_TRUE(m_files.exists("settings.json", Directory::documents));
+}
+
 TEST(ParseJson, DecodesJsonAndNothingElse) {
     EXPECT_EQ(platform::parse_json("{\"a\": [1, 2]}"), json({{"a", {1, 2}}}));
     EXPECT_EQ(platform::parse_json(" [\"05\", 3.5] "), json({"05", 3.5}));

@@ -1,12 +1,17 @@
 #include "platform/display.h"
+#include "platform/png_image.h"
 #include "platform/renderer.h"
 #include "tests/support/test_support.h"
 
-#include <SDL2/SDL_image.h>
+#include <SDL2/SDL.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -19,25 +24,17 @@ struct Pixel {
 // The device pixels of a PNG written by the renderer.
 class Picture {
 public:
-    explicit Picture(std::filesystem::path const& png) {
-        if (SDL_Surface* loaded = IMG_Load(png.c_str())) {
-            m_surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Picture() { SDL_FreeSurface(m_surface); }
-    Picture(Picture const&) = delete;
-    Picture& operator=(Picture const&) = delete;
+    explicit Picture(std::filesystem::path const& png) : m_pixels(read_png(png)) {}
 
     Pixel at(int x, int y) const {
-        if (!m_surface || x < 0 || y < 0 || x >= m_surface->w || y >= m_surface->h)
+        if (!m_pixels || x < 0 || y < 0 || x >= m_pixels->width || y >= m_pixels->height)
             return {-1, -1, -1, -1};
-        Uint32 value = static_cast<Uint32 const*>(m_surface->pixels)[y * (m_surface->pitch / 4) + x];
-        return {int(value >> 16 & 255), int(value >> 8 & 255), int(value & 255), int(value >> 24)};
+        auto const* p = &m_pixels->bytes[(std::size_t(y) * m_pixels->width + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
     }
 
 private:
-    SDL_Surface* m_surface = nullptr;
+    std::optional<RgbaPixels> m_pixels;
 };
 
 void expect_pixel(Pixel actual, Pixel expected, int tolerance = 3) {
@@ -187,6 +184,70 @@ TEST_F(RendererTest, LeavesOutOnlyWhatLaterOpaqueRectanglesWhollyCover) {
     expect_pixel(picture->at(5, 30), {0, 0, 0});
     expect_pixel(picture->at(15, 30), {255, 255, 0});
     expect_pixel(picture->at(30, 30), {128, 0, 128}, 4);
+}
+
+TEST_F(RendererTest, WhatLiesOffScreenOrOutsideItsClipIsNeitherDecodedNorRasterised) {
+    write_image("images/ball.png", {{1, 0, 0, 1}}, 1);
+    struct Case {
+        char const* name;
+        std::optional<Bounds> clip; // of the group holding the text and the image
+        float x, y;                 // of both, in the group
+        bool shown;
+    };
+    Case const cases[] = {
+        {"on screen", std::nullopt, 10, 10, true},
+        {"left of the screen", std::nullopt, -30, 10, false},
+        {"below the screen", std::nullopt, 10, 60, false},
+        {"inside a clip on screen", Bounds{0, 0, 40, 40}, 10, 10, true},
+        {"outside its clip on screen", Bounds{0, 0, 5, 40}, 25, 10, false},
+        {"inside a clip off screen (a closed menu)", Bounds{-60, 0, -1, 40}, -40, 10, false},
+        {"inside a clip that reaches past the screen", Bounds{-60, 0, 40, 40}, -40, 10, false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto renderer = make(1);
+        Group stage;
+        auto group = new_group(&stage);
+        group->set_clip(c.clip);
+        new_text(group.get(), {.text = "MM", .font_size = 12}, c.x, c.y);
+        new_image(group.get(), "images/ball.png", c.x, c.y, 8, 8);
+        auto measured = renderer->cache_use();
+        render(*renderer, stage);
+        auto drawn = renderer->cache_use();
+        EXPECT_EQ(drawn.text_bytes > measured.text_bytes, c.shown);
+        EXPECT_EQ(drawn.image_bytes > measured.image_bytes, c.shown);
+    }
+}
+
+TEST_F(RendererTest, TranslucentFillsOverOneOpaqueColourLookAsSdlBlendsThem) {
+    auto renderer = make(1);
+    Color const fills[] = {{0.95f, 0.95f, 0.95f, 0.07f}, {0, 0.38f, 0.62f, 0.33f}, {0.1f, 0.2f, 0.3f, 0.5f}};
+    // Fills on whole pixels may be folded into what lies beneath; the same fills half a pixel wider are
+    // blended by SDL one by one. Over the background, over an opaque rectangle, and over a text at the top
+    // edge, which leaves the rows beneath the text and the rectangle blended and the rest folded.
+    auto frame = [&](float extra) {
+        Group stage;
+        auto add = [&](Bounds area, Color fill) {
+            auto rect = new_rect(&stage, area.left, area.top, area.width(), area.height());
+            rect->set_anchor(0, 0);
+            rect->set_fill(fill);
+        };
+        add({20, 0, 40, 20}, {1, 0, 0, 1});
+        new_text(&stage, {.text = "MM", .font_size = 12}, 10, 4);
+        for (Color fill : fills)
+            add({0, 0, 40 - 0.5f + extra, 40}, fill);
+        for (Color fill : fills)
+            add({22, 2, 38 - 0.5f + extra, 18}, fill);
+        return render(*renderer, stage);
+    };
+    auto folded = frame(0.5f), blended = frame(0);
+    for (auto [x, y] : {std::pair{5, 5}, {10, 4}, {21, 1}, {30, 10}, {10, 30}, {38, 38}}) {
+        Pixel a = folded->at(x, y), b = blended->at(x, y);
+        EXPECT_EQ(std::tie(a.r, a.g, a.b), std::tie(b.r, b.g, b.b)) << x << "," << y;
+    }
+    Pixel background = folded->at(5, 5), on_red = folded->at(30, 10);
+    EXPECT_LT(background.r, 200) << "the fills were drawn";
+    EXPECT_NE(background.r, on_red.r);
 }
 
 TEST_F(RendererTest, TextCacheStaysWithinItsLimitWithOrWithoutFrames) {

@@ -3,6 +3,7 @@
 #include "tests/support/headless_engine.h"
 #include "tests/support/test_support.h"
 
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 
@@ -77,6 +78,53 @@ TEST(TextLimits, AHugeTextIsMeasuredAndDrawnAtOnce) {
     EXPECT_TRUE(testing_support::find_text(dump["stage"], tall->shown_text()))
         << "the dump shows it as drawn";
     EXPECT_LE(wrapped->shown_text().size(), Text::max_shown_characters);
+}
+
+TEST(TextLimits, AOneLineTextIsCutWithDotsToItsWidth) {
+    testing_support::HeadlessEngine headless;
+    float line_height = Text({.text = "Pick 3"}).height();
+    struct Case {
+        char const* name;
+        std::string text;
+        float width;
+        bool cut;
+    };
+    Case const cases[] = {
+        {"fits", "Pick 3", 200, false},
+        {"too wide", repeated("Jackpot Triple Play ", 5), 150, true},
+        {"two lines become one", "Top prize sold in\nAlbany, NY", 400, false},
+        {"a second line too wide", "Top prize sold in\r\n" + repeated("Rochester ", 10), 200, true},
+        {"not even a character fits", "Lotto", 1, true},
+        {"two-byte characters stay whole", repeated("\xc3\xa9", 300), 100, true},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Text text({.text = c.text, .one_line_width = c.width});
+        std::string const& shown = text.shown_text();
+        EXPECT_EQ(text.text(), c.text);
+        EXPECT_EQ(shown.find_first_of("\r\n"), std::string::npos) << shown;
+        EXPECT_FLOAT_EQ(text.height(), line_height);
+        EXPECT_EQ(shown.ends_with("..."), c.cut) << shown;
+        if (c.cut) {
+            std::string start = shown.substr(0, shown.size() - 3);
+            std::string one_line = c.text;
+            std::replace_if(
+                one_line.begin(), one_line.end(), [](char ch) { return ch == '\r' || ch == '\n'; }, ' ');
+            EXPECT_EQ(one_line.substr(0, start.size()), start);
+            EXPECT_TRUE(start.empty() || (static_cast<unsigned char>(c.text[start.size()]) & 0xC0) != 0x80);
+            EXPECT_LE(text.width(), c.width > 20 ? c.width : Text({.text = "..."}).width());
+            if (c.width > 20) {
+                EXPECT_GT(text.width(), c.width - 25) << "cut no shorter than it must be";
+            }
+        }
+    }
+
+    Text changing({.text = "Lotto", .one_line_width = 200});
+    changing.set_text(repeated("Lotto ", 40));
+    EXPECT_TRUE(changing.shown_text().ends_with("...")) << "a new text is cut too";
+    EXPECT_LE(changing.width(), 200);
+    changing.set_one_line_width(0);
+    EXPECT_EQ(changing.shown_text(), changing.text()) << "without a limit the whole text shows";
 }
 
 } // namespace

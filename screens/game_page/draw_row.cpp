@@ -15,6 +15,7 @@ namespace {
 constexpr float ball_size = 48;
 constexpr float card_width = 42;
 constexpr char ring_image[] = "images/ringBall.png";
+constexpr float hint_margin = 10;
 
 float rule_height(data::Draw const& draw, data::DrawRecord const& numbers) {
     float height = 20 + 50 * float(numbers.part_count);
@@ -108,9 +109,8 @@ RowLayout draw_row_layout(data::Draw const& draw, data::DrawRecord const& number
     }
 
     if (draw.nextJackpot && !draw.nextJackpot->empty()) {
-        auto jackpot =
-            embossed_text_element("Jackpot: " + data::formatMoney(data::tonumber(*draw.nextJackpot)),
-                                  context.font, 20, second_color(), {center_x, h});
+        auto jackpot = embossed_text_element("Jackpot: " + data::formatMoney(*draw.nextJackpot), context.font,
+                                             20, second_color(), {center_x, h});
         auto box = jackpot.box();
         layout.add(std::move(jackpot));
         layout.add(jackpot_icon_element(box, box.left - box.height() * 2 / 3));
@@ -135,13 +135,22 @@ void draw_draw_row(std::shared_ptr<platform::Group> const& row, data::Draw const
     data::prefetch_payouts(gameId, draw.date);
     if (position > count)
         return;
-    auto hint = std::dynamic_pointer_cast<platform::Text>(
-        draw_row_layout(draw, numbers, row_width, matched).draw(*row).back());
+    auto hint =
+        std::dynamic_pointer_cast<platform::Text>(draw_row_layout(draw, numbers, row_width, matched).draw(*row).back());
+    // A location answer takes the hint's place: one line within the row.
+    if (hint)
+        hint->set_one_line_width(row_width - 2 * hint_margin);
+    // The last good answer shows until a new one comes; the text stays centred on its place as it changes.
+    std::string key = gameId + "/" + draw.date;
+    if (auto answer = app::myapp().locationAnswers.find(key); hint && answer)
+        hint->set_text(*answer);
     data::request_location(gameId, draw.date,
-                           [weak = std::weak_ptr<platform::Text>(hint)](std::string const& body) {
+                           [weak = std::weak_ptr<platform::Text>(hint), key](std::string const& body) {
+                               if (body.empty())
+                                   return;
+                               app::myapp().locationAnswers.keep(key, body);
                                auto hint = weak.lock();
-                               // The text stays centred on its place as it changes.
-                               if (hint && !hint->is_removed() && !body.empty())
+                               if (hint && !hint->is_removed())
                                    hint->set_text(body);
                            });
 }

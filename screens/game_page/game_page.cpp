@@ -41,11 +41,6 @@ void GamePage::create(platform::SceneEvent const& event) {
     m_numbers.clear();
     m_pull = {};
 
-    // While this twin is made, the scene manager still names the page being left as the current one.
-    std::string title = m_game_name;
-    if (name() == second_twin)
-        title += " " + engine.scenes().current_scene_name();
-
     ui::NavigationButton back;
     back.id = "back";
     back.width = 36;
@@ -53,10 +48,11 @@ void GamePage::create(platform::SceneEvent const& event) {
     back.defaultFile = "images/back.png";
     back.overFile = "images/backOver.png";
     back.onEvent = [this](platform::ButtonEvent const& event) { on_back(event); };
-    m_furniture = std::make_unique<ui::PageFurniture>(
-        *view(),
-        ui::PageFurnitureOptions{
-            .title = title, .left_button = std::move(back), .refresh_beside_menu = true, .rule_raise = 1});
+    m_furniture =
+        std::make_unique<ui::PageFurniture>(*view(), ui::PageFurnitureOptions{.title = m_game_name,
+                                                                              .left_button = std::move(back),
+                                                                              .refresh_beside_menu = true,
+                                                                              .rule_raise = 1});
     m_furniture->on_refresh = [this] { refresh(); };
     m_furniture->on_menu_press = [this] { m_menu->toggle(); };
     m_furniture->add_list(height);

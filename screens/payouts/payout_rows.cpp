@@ -2,12 +2,16 @@
 
 #include "platform/display.h"
 
+#include <algorithm>
+
 namespace screens {
 
 namespace {
 
 constexpr float text_size = 12;
 constexpr float check_size = 12;
+// The least room between a cut prize and the third column.
+constexpr float column_gap = 6;
 
 } // namespace
 
@@ -41,15 +45,17 @@ platform::RowSpec payout_row_spec(bool category, bool won) {
 void draw_payout_row(platform::Group& row, data::Payout const& record, bool category, float list_width,
                      float content_width, bool won) {
     auto fill = category ? platform::black() : platform::black(0.6f);
-    // Wrapped to width, or on one line when width is 0.
-    auto add = [&](std::string text, float x, float width) {
-        auto shown =
-            platform::new_text(&row, {.text = std::move(text), .font_size = text_size, .width = width}, x,
-                               payout_row_height / 2);
+    enum class Fit { wrap, one_line };
+    auto add = [&](std::string text, float x, float width, Fit fit) {
+        platform::TextOptions options{.text = std::move(text), .font_size = text_size};
+        (fit == Fit::wrap ? options.width : options.one_line_width) = width;
+        auto shown = platform::new_text(&row, std::move(options), x, payout_row_height / 2);
         shown->set_anchor(0, 0.5f);
         shown->set_fill_color(fill);
     };
-    float third_column = content_width * 2 / 3;
+    float prize_column = content_width / 2.5f, third_column = content_width * 2 / 3;
+    // The third column is a quarter of the popup wide, which leaves it a margin before the popup's edge.
+    float third_width = std::min(list_width / 4, list_width - third_column);
     float match_x = 10;
     if (won) {
         platform::new_image(&row, "images/check.png", match_x + check_size / 2, payout_row_height / 2,
@@ -57,17 +63,18 @@ void draw_payout_row(platform::Group& row, data::Payout const& record, bool cate
         match_x += check_size + 2;
     }
     if (record.match)
-        add(data::payout_text(*record.match), match_x, list_width / 2.7f - (match_x - 10));
+        add(data::payout_text(*record.match), match_x, list_width / 2.7f - (match_x - 10), Fit::wrap);
     if (record.prize) {
         if (record.match || record.odds || record.num_winners)
-            add(data::prize_text(*record.prize), content_width / 2.5f, list_width / 3);
+            add(data::prize_text(*record.prize), prize_column,
+                std::min(list_width / 3, third_column - prize_column - column_gap), Fit::one_line);
         else
-            add(data::prize_text(*record.prize), 0, 0);
+            add(data::prize_text(*record.prize), 0, list_width, Fit::one_line);
     }
     if (record.num_winners)
-        add(data::payout_text(*record.num_winners), third_column, list_width / 4);
+        add(data::payout_text(*record.num_winners), third_column, third_width, Fit::wrap);
     if (record.odds)
-        add(data::payout_text(*record.odds), third_column, 0);
+        add(data::payout_text(*record.odds), third_column, third_width, Fit::wrap);
 }
 
 } // namespace screens

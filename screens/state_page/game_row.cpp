@@ -138,8 +138,8 @@ RowLayout game_row_layout(data::Game const& game, data::DrawRecord const& number
     lower.add(text_element("Next Draw Date: " + data::display_date(data::year_month_day(game.nextdraw_date)),
                            context.fontBold, 16, row_grey, {center_x, 0}));
     if (has_jackpot)
-        lower.add(embossed_text_element("Next Jackpot: " + data::formatMoney(data::tonumber(*game.jackpot)),
-                                        context.font, 20, second_color(), {center_x, 0}));
+        lower.add(embossed_text_element("Next Jackpot: " + data::formatMoney(*game.jackpot), context.font, 20,
+                                        second_color(), {center_x, 0}));
 
     if (context.icons) {
         auto arrow = image_element({}, {row_width - 20, layout.height() / 2}, 40, 40);
@@ -160,17 +160,27 @@ void draw_game_row(std::shared_ptr<Group> const& row, data::Game const& game, da
     data::prefetch_feed(game.game_id);
     layout.draw(*row);
     // Only the amount's height is known ahead; its width, and so the icon's place, come with the answer.
+    // The last good answer shows until a new one comes, so a failed request leaves no gap.
+    auto shown = std::make_shared<std::vector<std::weak_ptr<platform::DisplayObject>>>();
+    auto show_amount = [weak = std::weak_ptr<Group>(row), place = layout.element(layout.reserved().front()),
+                        shown](std::string const& body) {
+        auto row = weak.lock();
+        if (!row || row->is_removed())
+            return;
+        for (auto const& object : *shown)
+            if (auto drawn = object.lock())
+                drawn->remove_self();
+        auto amount = embossed_text_element(data::formatMoney(body), place.text.font,
+                                            place.text.font_size, place.color, place.center);
+        *shown = {amount.draw(*row), jackpot_icon_element(amount.box(), amount.box().left - 12).draw(*row)};
+    };
+    auto& kept = app::myapp().jackpotAnswers;
+    if (auto answer = kept.find(game.game_id))
+        show_amount(*answer);
     data::request_jackpot(game.game_id, data::year_month_day(game.lastdraw_date),
-                          [weak = std::weak_ptr<Group>(row),
-                           place = layout.element(layout.reserved().front())](std::string const& body) {
-                              auto row = weak.lock();
-                              if (!row || row->is_removed())
-                                  return;
-                              auto amount = embossed_text_element(data::formatMoney(data::tonumber(body)),
-                                                                  place.text.font, place.text.font_size,
-                                                                  place.color, place.center);
-                              amount.draw(*row);
-                              jackpot_icon_element(amount.box(), amount.box().left - 12).draw(*row);
+                          [show_amount, gameId = game.game_id](std::string const& body) {
+                              app::myapp().jackpotAnswers.keep(gameId, body);
+                              show_amount(body);
                           });
 }
 

@@ -1,5 +1,6 @@
 #include "server/answer.h"
 #include "server/export.h"
+#include "server/gzip.h"
 
 #include "tests/support/test_support.h"
 
@@ -84,6 +85,22 @@ TEST_F(ExportTest, RefusesAFolderThatHoldsAnythingAndAMissingDataFolder) {
 
     server::export_tree(m_data.path(), testing_support::made(m_out.path() / "empty"));
     EXPECT_TRUE(fs::exists(m_out.path() / "empty" / "states.json"));
+}
+
+// nginx's gzip_static sends a ".gz" beside a file as it finds it: there is one exactly where the sample
+// server would compress (JSON of gzip_min_length bytes or more), holding the same compression of the body.
+TEST_F(ExportTest, WritesACompressedCopyOfEachJsonAnswerLongEnoughToCompress) {
+    std::string const long_json = "[" + std::string(server::gzip_min_length - 2, ' ') + "]";
+    write_file(m_data.path() / "feeds" / "LONG.json", long_json);
+    write_file(m_data.path() / "feeds" / "SHORT.json",
+               "[" + std::string(server::gzip_min_length - 3, ' ') + "]");
+    write_file(m_data.path() / "jackpots" / "LONG" / "2016-03-05.txt", std::string(1000, '7'));
+    server::export_tree(m_data.path(), m_out.path() / "tree");
+    auto tree = m_out.path() / "tree";
+    EXPECT_EQ(read_file(tree / "feeds" / "LONG.json.gz"), server::gzip(long_json));
+    for (auto name :
+         {"feeds/SHORT.json.gz", "feeds/101.json.gz", "jackpots/LONG/2016-03-05.txt.gz", "errors/404.txt.gz"})
+        EXPECT_FALSE(fs::exists(tree / name)) << name;
 }
 
 } // namespace

@@ -303,6 +303,36 @@ TEST_F(GeneratedData, JackpotsAreBareNumbersAndSomeDrawsHaveALocation) {
     EXPECT_FALSE(std::filesystem::exists(path("jackpots/NYNUM")));
 }
 
+// One draw shows one amount: the feed's jackpot of a draw, its jackpot answer and its top prize agree.
+TEST_F(GeneratedData, AFeedsJackpotIsTheJackpotOfItsOwnDraw) {
+    int compared_answers = 0, compared_prizes = 0;
+    each_draw([&](std::string const& id, json const& record) {
+        if (!record.contains("nextJackpot") || record["nextJackpot"] == "")
+            return;
+        std::string amount = record["nextJackpot"];
+        std::string date = record["date"];
+        auto answer = path("jackpots/" + id + "/" + date + ".txt");
+        if (std::filesystem::exists(answer)) {
+            ++compared_answers;
+            EXPECT_EQ(read_file(answer), amount) << id << " " << date;
+        }
+        auto payouts = path("payouts/" + id + "/" + date + ".json");
+        if (!std::filesystem::exists(payouts))
+            return;
+        for (auto const& row : read_json(payouts)) {
+            if (!row.contains("prize") || !row["prize"].is_string())
+                continue;
+            std::string prize = row["prize"];
+            if (!prize.starts_with("Jackpot: "))
+                continue;
+            ++compared_prizes;
+            EXPECT_EQ(prize.substr(9, prize.find('/') - 9), amount) << id << " " << date;
+        }
+    });
+    EXPECT_GT(compared_answers, 0);
+    EXPECT_GT(compared_prizes, 0);
+}
+
 std::map<std::string, std::string> contents_of(std::filesystem::path const& folder) {
     std::map<std::string, std::string> contents;
     for (auto const& entry : std::filesystem::recursive_directory_iterator(folder))

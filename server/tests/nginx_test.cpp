@@ -193,6 +193,99 @@ TEST_F(NginxParityTest, AnswersEveryRequestWithTheSampleServersStatusBodyAndCont
     EXPECT_GT(statuses[404], 10);
 }
 
+struct Exchange {
+    int status = 0;
+    std::string body;
+    httplib::Headers headers;
+    std::string header(char const* name) const {
+        auto it = headers.find(name);
+        return it == headers.end() ? std::string() : it->second;
+    }
+};
+
+Exchange exchange(ServerProcess const& server, std::string const& target, httplib::Headers const& headers,
+                  bool decode) {
+    httplib::Client client(server.url());
+    client.set_decompress(decode);
+    auto result = client.Get(target.c_str(), headers);
+    if (!result)
+        return {};
+    return {result->status, result->body, result->headers};
+}
+
+// Each server answers its own validators with a 304 and compresses JSON of some length when asked, with
+// the same statuses and encodings as the other; plain text and error pages stay plain.
+TEST_F(NginxParityTest, BothAnswerTheirOwnValidatorsWith304AndCompressTheSameAnswers) {
+    std::string const feed = "/lottery/gamepage.php?gameId=101";
+    std::string const date = stems("payouts/101").back();
+    std::string const location_game = stems("locations").front();
+    std::vector<std::string> const targets = {
+        "/lottery/xmltojson.php",
+        feed,
+        "/lottery/payouts.php?gameId=101&date=" + date,
+        "/lottery/getJackpot.php?gameId=101&date=" + date,
+        "/lottery/getLocation.php?gameId=" + location_game +
+            "&date=" + stems("locations/" + location_game).front(),
+        "/lottery/gamepage.php?gameId=NOSUCH",
+    };
+    httplib::Headers const gzip = {{"Accept-Encoding", "gzip"}};
+    for (auto const& target : targets) {
+        std::vector<std::vector<std::pair<int, std::string>>> seen;
+        for (auto const* server : {m_sample.get(), m_nginx.get()}) {
+            SCOPED_TRACE(target + " from " + server->url());
+            std::vector<std::pair<int, std::string>> outcomes;
+            auto record = [&](Exchange const& got) {
+                outcomes.emplace_back(got.status, got.header("Content-Encoding"));
+            };
+            Exchange plain = exchange(*server, target, {}, true);
+            Exchange raw = exchange(*server, target, gzip, false);
+            Exchange decoded = exchange(*server, target, gzip, true);
+            record(plain);
+            record(raw);
+            EXPECT_EQ(decoded.body, plain.body);
+            bool compressed = raw.header("Content-Encoding") == "gzip";
+            EXPECT_EQ(compressed, plain.status == 200 && plain.header("Content-Type") == "application/json" &&
+                                      plain.body.size() >= 256);
+            if (compressed) {
+                EXPECT_EQ(raw.body.substr(0, 2), "\x1f\x8b");
+                EXPECT_LT(raw.body.size(), plain.body.size());
+                EXPECT_NE(raw.header("Vary").find("Accept-Encoding"), std::string::npos);
+            } else {
+                EXPECT_EQ(raw.body, plain.body);
+            }
+            if (plain.status != 200) {
+                seen.push_back(outcomes);
+                continue;
+            }
+            ASSERT_FALSE(plain.header("ETag").empty());
+            ASSERT_FALSE(plain.header("Last-Modified").empty());
+            std::vector<httplib::Headers> const conditions = {
+                {{"If-None-Match", plain.header("ETag")}},
+                {{"If-None-Match", raw.header("ETag")}, {"Accept-Encoding", "gzip"}},
+                {{"If-Modified-Since", plain.header("Last-Modified")}},
+                {{"If-None-Match", "\"stale\""}},
+            };
+            for (auto const& headers : conditions) {
+                Exchange again = exchange(*server, target, headers, true);
+                record(again);
+                if (again.status == 304)
+                    EXPECT_EQ(again.body, "");
+                else
+                    EXPECT_EQ(again.body, plain.body);
+            }
+            seen.push_back(outcomes);
+        }
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[1], seen[0]) << target;
+        if (seen[0].size() == 6) {
+            EXPECT_EQ(seen[0][2].first, 304) << target;
+            EXPECT_EQ(seen[0][3].first, 304) << target;
+            EXPECT_EQ(seen[0][4].first, 304) << target;
+            EXPECT_EQ(seen[0][5].first, 200) << target;
+        }
+    }
+}
+
 // Paths that nginx refuses itself (a ".." above the root, an escaped NUL) get its 400; none reaches a file.
 TEST_F(NginxParityTest, HostilePathsGetAnErrorFromBothServers) {
     std::map<int, std::string> const errors = {{400, "Bad Request\n"}, {404, "Not Found\n"}};

@@ -247,4 +247,50 @@ TEST_F(NavigationBarTest, SetLabelKeepsTheTitleCentredOnTheSamePoint) {
     EXPECT_GT(bar->_title->width(), 100);
 }
 
+TEST_F(NavigationBarTest, ATitleWiderThanTheRoomBetweenTheButtonsIsCutOnOneLine) {
+    auto back = image_button("back", 36, 32, "images/back.png");
+    struct Case {
+        char const* name;
+        std::optional<NavigationButton> left, refresh, right, refresh2;
+    };
+    Case const cases[] = {
+        {"chooser: no buttons", {}, {}, {}, {}},
+        {"state page: refresh and menu", {}, refresh_button(), menu_button(), {}},
+        {"game page: back, refresh and menu", back, {}, menu_button(), refresh_button()},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavigationBarOptions options;
+        options.leftButton = c.left;
+        options.refreshButton = c.refresh;
+        options.rightButton = c.right;
+        options.refreshButton2 = c.refresh2;
+        options.title = "Ohio";
+        auto bar = make(options);
+        EXPECT_EQ(bar->_title->shown_text(), "Ohio");
+
+        std::string long_title = "Jackpot Triple Play Jackpot Triple Play Jackpot Triple Play";
+        bar->setLabel(long_title);
+        EXPECT_EQ(bar->getLabel(), long_title);
+        auto const& title = *bar->_title;
+        EXPECT_TRUE(title.shown_text().ends_with("...")) << title.shown_text();
+        EXPECT_FLOAT_EQ(
+            title.height(),
+            platform::Text({.text = "Ohio", .font = platform::native_system_font_bold, .font_size = 18})
+                .height());
+        auto shown = title.content_bounds();
+        EXPECT_NEAR(shown.center().x, 160, 0.01);
+        EXPECT_GE(shown.left, 15);
+        EXPECT_LE(shown.right, 305);
+        EXPECT_GT(shown.width(), 100) << "cut no shorter than the room asks";
+        for (auto const& button :
+             {bar->leftButton, bar->refreshButton, bar->rightButton, bar->refreshButton2}) {
+            if (!button)
+                continue;
+            auto place = button->content_bounds();
+            EXPECT_TRUE(shown.right <= place.left || shown.left >= place.right) << button->id();
+        }
+    }
+}
+
 } // namespace

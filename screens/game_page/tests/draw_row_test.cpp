@@ -3,6 +3,7 @@
 #include "app/context.h"
 #include "data/draw_record.h"
 #include "data/endpoints.h"
+#include "screens/rows/tests/changing_rows.h"
 #include "screens/rows/tests/row_fixture.h"
 #include "screens/rows/tests/served_rows.h"
 
@@ -340,6 +341,8 @@ protected:
             {"payouts/P3/2016-03-05.json", "[]"},
             {"locations/P3/2016-03-05.txt", "Top prize sold in Erie, PA"},
             {"locations/P4/2016-03-05.txt", ""},
+            {"locations/P6/2016-03-05.txt",
+             "Jackpot won in Rochester, NY\nat the Lucky Corner Store on Main Street, open every day"},
         });
     }
 };
@@ -385,6 +388,24 @@ TEST_F(ServedDrawRows, ALocationAnswerReplacesTheHint) {
     }
 }
 
+TEST_F(ServedDrawRows, ALocationAnswerIsOneLineCutToTheRowsWidth) {
+    auto row = draw(draw_of("1-2-3"), "P6");
+    auto const* hint = shown(*row).texts.back();
+    float line_height = hint->height();
+    auto y = center(*row, *hint).y;
+    settle();
+    EXPECT_EQ(hint->text(),
+              "Jackpot won in Rochester, NY\nat the Lucky Corner Store on Main Street, open every day");
+    EXPECT_TRUE(hint->shown_text().starts_with("Jackpot won in Rochester, NY at")) << hint->shown_text();
+    EXPECT_TRUE(hint->shown_text().ends_with("...")) << hint->shown_text();
+    EXPECT_FLOAT_EQ(hint->height(), line_height);
+    auto bounds = hint->content_bounds(); // the row's origin is the content's, 320 wide
+    EXPECT_GE(bounds.left, 10);
+    EXPECT_LE(bounds.right, 310);
+    EXPECT_NEAR(center(*row, *hint).x, 160, 0.01);
+    EXPECT_NEAR(center(*row, *hint).y, y, 0.01);
+}
+
 TEST_F(ServedDrawRows, ALateAnswerForARowThatHasGoneIsDropped) {
     auto removed = draw(draw_of("1-2-3"), "P3");
     auto const* removed_hint = shown(*removed).texts.back();
@@ -419,6 +440,39 @@ TEST_F(DrawRows, ItemsAndPartsBeyondTheBoundAreLeftOut) {
     screens::draw_draw_row(row, feed[0], read[0], 1, 1, "P5", 320);
     EXPECT_EQ(items(*row).size(), 40u);
     EXPECT_NE(text_of(shown(*row), std::string(197, 'x') + "..."), nullptr);
+}
+
+class ChangingDrawRows : public rowtest::ChangingRows<DrawRows> {};
+
+// A refresh redraws the rows: a failed answer keeps the draw's last good location, a new one replaces it.
+TEST_F(ChangingDrawRows, TheLastGoodLocationOfADrawShowsUntilANewOneComes) {
+    struct Step {
+        char const* name;
+        std::optional<std::string> served; // nothing: the request fails
+        char const* before_answer;
+        char const* after_answer;
+    } const steps[] = {
+        {"first answer", "Top prize sold in Erie, PA", "Click For Payouts", "Top prize sold in Erie, PA"},
+        {"failed answer", std::nullopt, "Top prize sold in Erie, PA", "Top prize sold in Erie, PA"},
+        {"new answer", "Jackpot won in Erie, PA", "Top prize sold in Erie, PA", "Jackpot won in Erie, PA"},
+        {"empty answer", "", "Jackpot won in Erie, PA", "Jackpot won in Erie, PA"},
+    };
+    for (auto const& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.served)
+            serve("locations/P3/2016-03-05.txt", *step.served);
+        else
+            withdraw("locations/P3/2016-03-05.txt");
+        auto row = draw(draw_of("1-2-3"), "P3");
+        auto const* hint = shown(*row).texts.back();
+        EXPECT_EQ(hint->text(), step.before_answer);
+        settle();
+        EXPECT_EQ(hint->text(), step.after_answer);
+        EXPECT_NEAR(center(*row, *hint).x, 160, 0.01);
+        row->remove_self();
+    }
+    auto other_draw = draw({"2016-03-04", "1-2-3", std::nullopt}, "P3");
+    EXPECT_EQ(shown(*other_draw).texts.back()->text(), "Click For Payouts") << "kept per draw";
 }
 
 } // namespace

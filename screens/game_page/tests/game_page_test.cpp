@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -175,10 +176,34 @@ TEST_F(GamePageTest, RefreshButtonTurnsAFurther720OnEveryPressAndTheStatusBarRef
     press(button);
     EXPECT_EQ(feed_transfers("OH1"), before + 2);
     run_for(1100);
-    EXPECT_FLOAT_EQ(button.rotation(), turned + 720);
+    // A further 720 degrees, on to the next upright place.
+    EXPECT_GE(button.rotation(), turned + 720);
+    EXPECT_NEAR(std::remainder(button.rotation(), 360.0f), 0, 0.01);
 
     tap(160, engine().status_bar_height() / 2);
     EXPECT_EQ(feed_transfers("OH1"), before + 3);
+}
+
+TEST_F(GamePageTest, TheRefreshButtonComesToRestUprightWhenPressedAgainWhileItTurns) {
+    start();
+    for (bool on_game_page : {false, true}) {
+        if (on_game_page)
+            open_game(1);
+        auto& button = on_game_page ? game_page()->refresh_button() : page()->refresh_button();
+        for (double second_press_ms : {100.0, 300.0, 650.0, 950.0}) {
+            SCOPED_TRACE(std::string(on_game_page ? "game page, " : "state page, ") + "second press after " +
+                         std::to_string(int(second_press_ms)) + " ms");
+            press(button);
+            run_for(second_press_ms);
+            float turned = button.rotation();
+            press(button);
+            run_for(1100);
+            float rest = button.rotation();
+            EXPECT_GE(rest, turned + 720 - 0.01f);
+            EXPECT_LT(rest, turned + 1080);
+            EXPECT_NEAR(std::remainder(rest, 360.0f), 0, 0.01) << rest;
+        }
+    }
 }
 
 TEST_F(GamePageTest, WithoutAFeedFileTheAlertAndLastUpdatedAloneThenAFailedRefreshListsTheCopyAndItsTime) {
@@ -312,7 +337,7 @@ TEST_F(GamePageTest, AfterAnInterstitialTheListenerOpensTheRealPage) {
     EXPECT_EQ(game_page()->list().num_rows(), 4);
     EXPECT_EQ(existing(), std::vector<std::string>{"gamePage"});
 
-    // From the game page's menu, the other twin; it is made while the page left is still the current one.
+    // From the game page's menu, the other twin.
     engine().clock().advance_wall_seconds(1300); // past the wait between interstitials
     run_for(600);                                // the next one has loaded
     app::myapp().pageLoads = 1;
@@ -322,7 +347,7 @@ TEST_F(GamePageTest, AfterAnInterstitialTheListenerOpensTheRealPage) {
     engine().ads().close_interstitial();
     frames();
     ASSERT_EQ(current_scene(), "gamePage2");
-    EXPECT_EQ(game_page()->bar().getLabel(), "Pick 3 gamePage");
+    EXPECT_EQ(game_page()->bar().getLabel(), "Pick 3") << "the second twin's title is the game's name alone";
     EXPECT_EQ(game_page()->list().num_rows(), 4);
     EXPECT_EQ(existing(), std::vector<std::string>{"gamePage2"});
 }
@@ -350,16 +375,15 @@ TEST_F(GamePageServedTest, FromTheStatePageThroughBothTwinsWithOnePageAtATime) {
     struct Step {
         int row;
         char const* scene;
-        std::string title_suffix;
     };
-    for (auto const& [row, scene, suffix] : {Step{2, "gamePage2", " gamePage"}, Step{3, "gamePage", ""}}) {
+    for (auto const& [row, scene] : {Step{2, "gamePage2"}, Step{3, "gamePage"}}) {
         SCOPED_TRACE(scene);
         open_menu();
         choose(served_game_name(row));
         settle();
         ASSERT_EQ(current_scene(), scene);
         EXPECT_EQ(existing(), std::vector<std::string>{scene});
-        EXPECT_EQ(game_page()->bar().getLabel(), served_game_name(row) + suffix);
+        EXPECT_EQ(game_page()->bar().getLabel(), served_game_name(row));
         EXPECT_EQ(game_page()->list().num_rows(), draws_of(served_game_id(row)));
     }
 
@@ -381,7 +405,8 @@ TEST_F(GamePageServedTest, NoFeedFileAndAFailingServerGiveTheAlertAndAnEmptyList
     settle();
     ASSERT_EQ(current_scene(), "gamePage");
     auto alerts = engine().dialogs().alerts_json();
-    ASSERT_FALSE(alerts.empty());
+    // The opening and the refresh of the first game page after a start both fail: one alert for the cause.
+    ASSERT_EQ(alerts.size(), 1u);
     for (auto const& alert : alerts)
         EXPECT_EQ(alert, json::parse(R"({"title": "Tarnwick", "message": "Feed temporarily unavaialble.",
                                          "buttons": ["OK"]})"));

@@ -128,6 +128,7 @@ TEST_F(PayoutsRoad, ADrawWhoseFileTheServerLacksShowsNotAvailableAfterAnotherDra
     settle();
     EXPECT_EQ(overlay(), shown);
     EXPECT_EQ(texts(1), std::vector<std::string>{screens::payouts_not_available});
+    EXPECT_EQ(alerts(), json::array()) << "a draw without payouts is no outage";
 }
 
 TEST_F(PayoutsRoad, AFailingServerGivesTheAlertOnceTheDownloadEndsWithTheOverlayUpOrClosed) {

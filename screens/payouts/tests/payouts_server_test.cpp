@@ -70,6 +70,16 @@ TEST_F(PayoutsAgainstTheServer, OnlyThisDrawsPayoutsAreShown) {
     EXPECT_EQ(first_text(1), not_available);
     close_by_back_key();
 
+    // The server has none for this draw (404): the not-available row, and no alert, then or later.
+    ASSERT_FALSE(std::filesystem::exists(served("101", "2020-01-01")));
+    open("101", "2020-01-01");
+    settle();
+    ASSERT_EQ(overlay()->list().num_rows(), 1);
+    EXPECT_EQ(first_text(1), not_available);
+    EXPECT_EQ(alerts(), json::array());
+    EXPECT_FALSE(std::filesystem::exists(caches() / "101-2020-01-01.rss"));
+    close_by_back_key();
+
     // An empty list from the server: nothing to show either.
     data::prefetch_payouts("101", "2026-12-02");
     settle();

@@ -209,31 +209,38 @@ TEST_F(PayoutsOverlay, PopupLayoutFollowsTheNumberOfRows) {
     }
 }
 
-TEST_F(PayoutsOverlay, TextColumnsSitAtTheirOffsetsWrappedToTheirWidths) {
+TEST_F(PayoutsOverlay, TextColumnsSitAtTheirOffsetsAndStayInsideTheirColumns) {
     start();
     write_payouts("101", "2016-01-05", R"([
         {"match": "5 of 5 plus the Powerball with the Power Play", "prize": 10, "num_winners": 3},
         {"match": "4", "prize": 5, "odds": "1 in 913,129 for this prize level"},
+        {"match": "5 + Cash Ball", "prize": "$1,000 a Day for Life", "odds": "1 in 2,546,203"},
         {"prize": "Free Ticket"}
     ])");
     auto& overlay = open("101", "2016-01-05");
     float width = engine().content_width(), popup = 0.9f * width;
     float left = overlay.list().content_bounds().left;
+    float prize_column = width / 2.5f, third_column = width * 2 / 3;
 
+    enum class Fit { wrapped, one_line };
     struct Column {
         int row;
         std::size_t text;
         float offset;
-        float wrap; // 0: one line
+        Fit fit;
+        float width; // wrapped: the wrap width; one line: the most it may take
+        std::string shown;
     };
     Column const columns[] = {
-        {2, 0, 10, popup / 2.7f},
-        {2, 1, width / 2.5f, popup / 3},
-        {2, 2, width * 2 / 3, popup / 4},
-        {3, 0, 10, popup / 2.7f},
-        {3, 1, width / 2.5f, popup / 3},
-        {3, 2, width * 2 / 3, 0},
-        {4, 0, 0, 0},
+        {2, 0, 10, Fit::wrapped, popup / 2.7f, ""},
+        {2, 1, prize_column, Fit::one_line, third_column - prize_column, "$10"},
+        {2, 2, third_column, Fit::wrapped, popup / 4, ""},
+        {3, 0, 10, Fit::wrapped, popup / 2.7f, ""},
+        {3, 1, prize_column, Fit::one_line, third_column - prize_column, "$5"},
+        {3, 2, third_column, Fit::wrapped, popup / 4, ""},
+        {4, 1, prize_column, Fit::one_line, third_column - prize_column, ""},
+        {4, 2, third_column, Fit::wrapped, popup / 4, ""},
+        {5, 0, 0, Fit::one_line, popup, "Free Ticket"},
     };
     float line_height = row_texts(2)[1]->height();
     for (auto const& c : columns) {
@@ -248,14 +255,24 @@ TEST_F(PayoutsOverlay, TextColumnsSitAtTheirOffsetsWrappedToTheirWidths) {
         EXPECT_FLOAT_EQ(text->font_size(), 12);
         EXPECT_EQ(text->font(), platform::native_system_font);
         EXPECT_EQ(text->align(), platform::TextAlign::left);
-        if (c.wrap > 0)
-            EXPECT_FLOAT_EQ(bounds.width(), c.wrap);
-        else
+        if (c.fit == Fit::wrapped) {
+            EXPECT_FLOAT_EQ(bounds.width(), c.width);
+        } else {
             EXPECT_FLOAT_EQ(bounds.height(), line_height);
+            EXPECT_LT(bounds.width(), c.width);
+        }
+        if (!c.shown.empty()) {
+            EXPECT_EQ(text->shown_text(), c.shown);
+        }
+        EXPECT_LT(bounds.right, left + popup - 2) << "clear of the popup's edge";
     }
     EXPECT_GT(row_texts(2)[0]->height(), line_height) << "a long match wraps";
-    EXPECT_GT(row_texts(3)[2]->width(), popup / 4) << "odds stay on one line";
-    EXPECT_EQ(row_texts(4)[0]->text(), "Free Ticket");
+    EXPECT_GT(row_texts(3)[2]->height(), line_height) << "long odds wrap inside their column";
+    auto const* cut = row_texts(4)[1];
+    EXPECT_EQ(cut->text(), "$1,000 a Day for Life");
+    EXPECT_TRUE(cut->shown_text().starts_with("$1,000")) << cut->shown_text();
+    EXPECT_TRUE(cut->shown_text().ends_with("...")) << cut->shown_text();
+    EXPECT_EQ(row_texts(5)[0]->text(), "Free Ticket");
 }
 
 TEST_F(PayoutsOverlay, WithoutAReadablePayoutListTheNotAvailableRowIsTheWholeList) {

@@ -4,6 +4,7 @@
 #include "data/draw_numbers.h"
 #include "data/draw_record.h"
 #include "data/endpoints.h"
+#include "screens/rows/tests/changing_rows.h"
 #include "screens/rows/tests/row_fixture.h"
 #include "screens/rows/tests/served_rows.h"
 
@@ -547,6 +548,7 @@ TEST_F(JackpotRows, AnswerShowsBesideItsIconUnderTheDate) {
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.id + " " + c.numbers);
+        app::myapp().jackpotAnswers = {}; // each case as in a fresh run
         auto row = draw(game_of(c.id, c.numbers));
         auto before = shown(*row);
         settle();
@@ -634,6 +636,47 @@ TEST_F(GameRows, ItemsBeyondTheBoundAreLeftOut) {
     for (auto const* image : shown(*row).images)
         balls += image->asset().ends_with("Ball.png") ? 1 : 0;
     EXPECT_EQ(balls, 40u);
+}
+
+class ChangingJackpotRows : public rowtest::ChangingRows<GameRows> {};
+
+// A refresh redraws the rows: a failed answer keeps the game's last good amount, a new one replaces it.
+TEST_F(ChangingJackpotRows, TheLastGoodAnswerOfAGameShowsUntilANewOneComes) {
+    struct Step {
+        char const* name;
+        std::optional<std::string> served; // nothing: the request fails
+        char const* before_answer;         // what the row shows as it is drawn
+        char const* after_answer;
+    } const steps[] = {
+        {"first answer", "1500000", nullptr, "$1.5 Million"},
+        {"failed answer", std::nullopt, "$1.5 Million", "$1.5 Million"},
+        {"new answer", "2000000", "$1.5 Million", "$2 Million"},
+        {"failed again", std::nullopt, "$2 Million", "$2 Million"},
+    };
+    auto game = game_of("IA7", "1-2-3");
+    for (auto const& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.served)
+            serve("jackpots/IA7/2016-03-05.txt", *step.served);
+        else
+            withdraw("jackpots/IA7/2016-03-05.txt");
+        auto row = draw(game);
+        for (char const* expected : {step.before_answer, step.after_answer}) {
+            auto all = shown(*row);
+            int amounts = 0, icons = 0;
+            for (auto const* text : all.texts)
+                amounts += text->font_size() == 28;
+            for (auto const* image : all.images)
+                icons += image->asset() == "images/jackpotIcon.png";
+            EXPECT_EQ(amounts, expected ? 1 : 0);
+            EXPECT_EQ(icons, expected ? 1 : 0);
+            if (expected) {
+                EXPECT_NE(text_of(all, expected), nullptr) << expected;
+            }
+            settle();
+        }
+        row->remove_self();
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "tests/support/server_process.h"
 #include "tests/support/test_support.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -124,7 +125,9 @@ TEST_F(StatePageTest, RefreshButtonActsOnThePressAndTurnsAFurther720DegreesEachT
     press(button);
     EXPECT_EQ(catalogue_downloads(), before + 2);
     run_for(1100);
-    EXPECT_FLOAT_EQ(button.rotation(), turned + 720);
+    // A further 720 degrees, on to the next upright place.
+    EXPECT_GE(button.rotation(), turned + 720);
+    EXPECT_NEAR(std::remainder(button.rotation(), 360.0f), 0, 0.01);
 }
 
 TEST_F(StatePageTest, ATapOnTheStatusBarRefreshes) {

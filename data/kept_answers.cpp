@@ -1,0 +1,31 @@
+#include "data/kept_answers.h"
+
+namespace data {
+
+std::optional<std::string> KeptAnswers::find(std::string const& key) const {
+    auto found = m_by_key.find(key);
+    if (found == m_by_key.end())
+        return std::nullopt;
+    return found->second->answer;
+}
+
+void KeptAnswers::keep(std::string const& key, std::string answer) {
+    if (auto found = m_by_key.find(key); found != m_by_key.end()) {
+        m_bytes -= size_of(*found->second);
+        m_entries.erase(found->second);
+        m_by_key.erase(found);
+    }
+    Entry entry{key, std::move(answer)};
+    if (size_of(entry) > byte_limit)
+        return;
+    m_bytes += size_of(entry);
+    m_entries.push_front(std::move(entry));
+    m_by_key[key] = m_entries.begin();
+    while (m_bytes > byte_limit) {
+        m_bytes -= size_of(m_entries.back());
+        m_by_key.erase(m_entries.back().key);
+        m_entries.pop_back();
+    }
+}
+
+} // namespace data

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// What a transfer fetches. Each kind has its own body limit and checks (rules_for), the same in every
+// HTTP backend.
+enum class Document { catalogue, feed, payouts, jackpot, location };
+
+// How a transfer ended. not_found is an answer with status 404: the server has no such document, which
+// for some kinds is an ordinary answer rather than an outage.
+enum class TransferOutcome { ok, not_found, failed };
+
+struct DocumentRules {
+    // Of the decoded body: a larger one is a failed transfer.
+    std::size_t max_body_bytes = 0;
+    // The body must decode as a JSON array or object (an error page answered with 200 must not replace
+    // a good cached document).
+    bool json = false;
+    // A 404 is expected (most draws have no location text; old draws have no payouts): no log line.
+    bool quiet_not_found = false;
+};
+
+DocumentRules rules_for(Document document);
+
+// The outcome of a finished answer by its status alone: 200 to 299 is a success, and so is 304 to a
+// conditional download (it confirms the cached file); 404 is not_found; anything else, redirects
+// included (they are never followed), fails.
+TransferOutcome outcome_of_status(long status, bool conditional);
+
+// Why a received body may not be delivered, or empty when it may.
+std::string body_refusal(Document document, std::string_view body);
+
+// The value of a raw header line ("ETag: \"x\"\r\n") when the line is of this field (any case), without
+// the blanks around it.
+std::optional<std::string> header_value(std::string_view line, std::string_view field);
+
+} // namespace platform

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <string>
+#include <thread>
+
+namespace testing_support {
+
+// A loopback HTTP server that answers each request target with fixed bytes, as they stand (status line,
+// headers and body), and never answers a target it has no bytes for: the hung server that timeouts are
+// for. Connections stay open for further requests.
+class ScriptedServer {
+public:
+    explicit ScriptedServer(std::map<std::string, std::string> answers);
+    ~ScriptedServer();
+    ScriptedServer(ScriptedServer const&) = delete;
+    ScriptedServer& operator=(ScriptedServer const&) = delete;
+
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+    int connections() const { return m_connections; }
+
+    // A whole answer with this status, optional extra header lines and body.
+    static std::string answer(int status, std::string const& body, std::string const& headers = {});
+
+private:
+    void serve();
+
+    std::map<std::string, std::string> m_answers;
+    int m_listener = -1;
+    int m_port = 0;
+    int m_stop[2] = {-1, -1};
+    std::atomic<int> m_connections = 0;
+    std::thread m_thread;
+};
+
+} // namespace testing_support
