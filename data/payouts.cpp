@@ -9,7 +9,6 @@
 #include "platform/json_store.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <set>
 #include <tuple>
 
@@ -139,9 +138,7 @@ void prefetch_payouts(std::string const& gameId, std::string const& date) {
 std::string payout_text(PayoutValue const& value) {
     if (auto const* text = std::get_if<std::string>(&value))
         return *text;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14g", std::get<double>(value));
-    return buffer;
+    return number_text(std::get<double>(value));
 }
 
 std::string prize_text(PayoutValue const& prize) {

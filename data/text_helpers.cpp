@@ -7,13 +7,13 @@
 
 namespace data {
 
-namespace {
-
 std::string number_text(double value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.14g", value);
     return buffer;
 }
+
+namespace {
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';

@@ -8,6 +8,9 @@
 
 namespace data {
 
+// A number in its shortest form of up to 14 significant digits: "3", "2.5", "1e+20".
+std::string number_text(double value);
+
 // "$1,000", "$1.5 Million", "-$2,500"; an absent amount gives the bare "0". An amount beyond what a
 // prize can be (not finite, 10^15 or more, or under a cent but not 0, either sign) is no money: it gives
 // its own number text.

@@ -1,18 +1,13 @@
 #include "ui/print_r.h"
 
 #include "app/print.h"
+#include "data/text_helpers.h"
 
 #include <cstdio>
 
 namespace ui {
 
 namespace {
-
-std::string number_text(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14g", value);
-    return buffer;
-}
 
 std::string identity(nlohmann::json const& table) {
     char buffer[64];
@@ -24,7 +19,7 @@ std::string value_text(nlohmann::json const& value) {
     if (value.is_string())
         return value.get_ref<std::string const&>();
     if (value.is_number_float())
-        return number_text(value.get<double>());
+        return data::number_text(value.get<double>());
     return value.dump();
 }
 

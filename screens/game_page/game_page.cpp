@@ -41,13 +41,7 @@ void GamePage::create(platform::SceneEvent const& event) {
     m_numbers.clear();
     m_pull = {};
 
-    ui::NavigationButton back;
-    back.id = "back";
-    back.width = 36;
-    back.height = 32;
-    back.defaultFile = "images/back.png";
-    back.overFile = "images/backOver.png";
-    back.onEvent = [this](platform::ButtonEvent const& event) { on_back(event); };
+    auto back = ui::back_button([this](platform::ButtonEvent const& event) { on_back(event); });
     m_furniture =
         std::make_unique<ui::PageFurniture>(*view(), ui::PageFurnitureOptions{.title = m_game_name,
                                                                               .left_button = std::move(back),

@@ -32,21 +32,14 @@ void MyNumbers::create(platform::SceneEvent const& event) {
     auto background = platform::new_rect(view(), width / 2, height / 2, width, height);
     background->set_fill(platform::grey(0.95f));
 
-    ui::NavigationButton back;
-    back.id = "back";
-    back.width = 36;
-    back.height = 32;
-    back.defaultFile = "images/back.png";
-    back.overFile = "images/backOver.png";
-    back.onEvent = [this](platform::ButtonEvent const& event) {
-        if (event.phase == "ended" && event.target->content_bounds().contains({event.x, event.y}))
-            leave();
-    };
     ui::NavigationBarOptions bar;
     bar.title = "My Numbers";
     bar.backgroundColor = context.firstColor;
     bar.titleColor = platform::white();
-    bar.leftButton = std::move(back);
+    bar.leftButton = ui::back_button([this](platform::ButtonEvent const& event) {
+        if (event.phase == "ended" && event.target->content_bounds().contains({event.x, event.y}))
+            leave();
+    });
     m_bar = ui::newNavigationBar(std::move(bar));
     view()->insert(m_bar);
 

@@ -1,9 +1,6 @@
 #include "tests/support/server_process.h"
 #include "tests/support/test_support.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -12,52 +9,14 @@ namespace {
 using nlohmann::json;
 using testing_support::build_dir;
 
-// Runs the real binary, headless, on the single-state package against the server, over the data folder
-// given: the script's lines, each "dump" line writing the next of the dumps given back.
 std::vector<json> run(testing_support::ServerProcess const& server, std::filesystem::path const& folder,
                       std::vector<std::string> const& lines) {
-    static int runs = 0;
-    auto name = "run" + std::to_string(++runs);
-    auto dump = [&](std::size_t i) { return (folder / (name + "-" + std::to_string(i) + ".json")).string(); };
-    auto script = folder / (name + ".txt");
-    std::size_t dumps = 0;
-    {
-        std::ofstream out(script);
-        for (auto const& line : lines)
-            out << (line == "dump" ? "dump " + dump(dumps++) : line) << "\n";
-    }
-    std::string command = (build_dir() / "tarnwick").string() + " --headless --package " +
-                          (build_dir() / "packages" / "state").string() + " --data " +
-                          (folder / "data").string() + " --server " + server.url() + " --script " +
-                          script.string() + " > " + (folder / "out.txt").string() + " 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << testing_support::read_file(folder / "out.txt");
-    std::vector<json> result;
-    for (std::size_t i = 0; i < dumps; ++i)
-        result.push_back(json::parse(testing_support::read_file(dump(i)), nullptr, false));
-    return result;
+    return testing_support::run_script(server.url(), folder / "data", folder, lines);
 }
 
-// Whether a shown node of the dump's stage matches.
-bool shows(json const& dump, std::function<bool(json const&)> const& match) {
-    std::function<bool(json const&)> search = [&](json const& node) {
-        if (node.value("visible", true) == false)
-            return false;
-        if (match(node))
-            return true;
-        if (node.contains("children"))
-            for (auto const& child : node["children"])
-                if (search(child))
-                    return true;
-        return false;
-    };
-    return search(dump["stage"]);
-}
-
-bool shows_text_beginning(json const& dump, std::string const& start) {
-    return shows(dump, [&](json const& node) {
-        return node.contains("text") && node["text"].is_string() &&
-               node["text"].get<std::string>().starts_with(start);
-    });
+bool shows_text(json const& dump, std::string const& text) {
+    return testing_support::shows(dump["stage"],
+                                  [&](json const& node) { return node.value("text", json()) == text; });
 }
 
 std::vector<std::string> open_my_numbers() {
@@ -88,10 +47,10 @@ TEST(MyNumbersRoad, ALineIsSavedMatchedCheckedKeptAcrossARestartAndDeleted) {
     EXPECT_EQ(json::parse(testing_support::read_file(tickets)),
               json::parse(R"({"101": [{"numbers": [2, 40, 41, 47, 66], "bonus": 26}]})"));
     EXPECT_EQ(first[0]["scenes"]["current"], "myNumbers");
-    EXPECT_TRUE(shows_text_beginning(first[1], "Matched 5 + Powerball"));
+    EXPECT_TRUE(testing_support::shows_text_beginning(first[1]["stage"], "Matched 5 + Powerball"));
     EXPECT_EQ(first[2]["scenes"]["overlay"], "payouts");
-    EXPECT_TRUE(
-        shows(first[2], [](json const& node) { return node.value("image", "") == "images/check.png"; }));
+    EXPECT_TRUE(testing_support::shows(
+        first[2]["stage"], [](json const& node) { return node.value("image", "") == "images/check.png"; }));
 
     // After a restart the line is there; its delete control ends the row under the game's name.
     auto again = open_my_numbers();
@@ -99,8 +58,8 @@ TEST(MyNumbersRoad, ALineIsSavedMatchedCheckedKeptAcrossARestartAndDeleted) {
         again.push_back(line);
     auto second = run(server, folder.path(), again);
     ASSERT_EQ(second.size(), 2u);
-    EXPECT_TRUE(shows(second[0], [](json const& node) { return node.value("text", json()) == "26"; }));
-    EXPECT_FALSE(shows(second[1], [](json const& node) { return node.value("text", json()) == "26"; }));
+    EXPECT_TRUE(shows_text(second[0], "26"));
+    EXPECT_FALSE(shows_text(second[1], "26"));
     EXPECT_EQ(json::parse(testing_support::read_file(tickets)), json::parse(R"({"101": []})"));
 }
 

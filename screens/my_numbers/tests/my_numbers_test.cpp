@@ -3,9 +3,9 @@
 #include "screens/state_page/tests/page_fixture.h"
 
 #include "platform/scene_manager.h"
+#include "tests/support/test_support.h"
 
 #include <fstream>
-#include <functional>
 #include <sstream>
 
 namespace {
@@ -45,17 +45,7 @@ protected:
         return json::parse(in, nullptr, false);
     }
     bool shows_text_beginning(std::string const& start) {
-        std::function<bool(json const&)> search = [&](json const& node) {
-            if (node.value("visible", true) && node.contains("text") && node["text"].is_string() &&
-                node["text"].get<std::string>().starts_with(start))
-                return true;
-            if (node.contains("children"))
-                for (auto const& child : node["children"])
-                    if (search(child))
-                        return true;
-            return false;
-        };
-        return search(engine().dump()["stage"]);
+        return testing_support::shows_text_beginning(engine().dump()["stage"], start);
     }
     void open_powerball() {
         engine().scenes().go_to(
