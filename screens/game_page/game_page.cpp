@@ -146,6 +146,9 @@ void GamePage::list_draws(data::GameFeed feed) {
 }
 
 std::optional<MatchedLine> GamePage::matched_line(std::size_t index, bool with_payouts) const {
+    // Without lines no payouts file is read: most players save none.
+    if (m_tickets.lines.empty())
+        return std::nullopt;
     auto const& draw = m_draws[index];
     auto payouts = with_payouts ? data::read_payouts(m_game_id, draw.date) : data::PayoutList{};
     auto result = data::best_match(m_tickets, m_numbers[index], payouts);
