@@ -336,19 +336,24 @@ struct HttpClient::Impl {
         curl->easy_setopt(easy, CURLOPT_HEADERFUNCTION, on_header);
         curl->easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
         curl->easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.error);
+        // Every byte of a head is paid on every request: no "Accept: */*", which says nothing, and one
+        // validator, the tag where there is one (a server that has it decides by it alone).
+        transfer.headers = curl->slist_append(nullptr, "Accept:");
         if (transfer.is_download) {
             curl->easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
             Validators known = transfer.cached ? validators.of(transfer.file_name) : Validators{};
-            if (!known.etag.empty())
+            if (!known.etag.empty()) {
                 transfer.headers =
                     curl->slist_append(transfer.headers, ("If-None-Match: " + known.etag).c_str());
-            if (!known.last_modified.empty())
+                transfer.conditional = true;
+            } else if (!known.last_modified.empty()) {
                 transfer.headers = curl->slist_append(transfer.headers,
                                                       ("If-Modified-Since: " + known.last_modified).c_str());
-            transfer.conditional = transfer.headers != nullptr;
-            if (transfer.headers)
-                curl->easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers);
+                transfer.conditional = true;
+            }
         }
+        if (transfer.headers)
+            curl->easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers);
         transfer.started = Clock::now();
         if (curl->multi_add_handle(multi, easy) != CURLM_OK) {
             curl->easy_cleanup(easy);
