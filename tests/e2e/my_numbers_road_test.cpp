@@ -24,43 +24,54 @@ std::vector<std::string> open_my_numbers() {
             "wait 400", "tap-text My Numbers", "wait 400", "settle"};
 }
 
-// A Powerball line typed on the pad of the real binary: matched on the game page, checked in the payouts
-// overlay, found again after a restart, then deleted.
-TEST(MyNumbersRoad, ALineIsSavedMatchedCheckedKeptAcrossARestartAndDeleted) {
+// The pad's keys that type a line and save it.
+void type_line(std::vector<std::string>& lines, std::vector<char const*> const& numbers) {
+    lines.push_back("tap-text Add Numbers");
+    for (char const* number : numbers) {
+        for (char const* digit = number; *digit; ++digit)
+            lines.push_back(std::string("tap-text ") + *digit);
+        lines.push_back("tap-text Next");
+    }
+    lines.insert(lines.end(), {"tap-text Save", "wait 100"});
+}
+
+// Two Powerball lines typed on the pad of the real binary: the best matched on the game page and its prize
+// checked in the payouts overlay; the first deleted, and after a restart the other found again.
+TEST(MyNumbersRoad, LinesAreSavedMatchedCheckedDeletedAndFoundAgainAfterARestart) {
     testing_support::ServerProcess server({"--data", (build_dir() / "sample-data").string()});
     ASSERT_TRUE(server.started()) << server.log();
     testing_support::TempDir folder;
     auto tickets = folder.path() / "data" / "documents" / "tickets.json";
 
     auto lines = open_my_numbers();
-    lines.push_back("tap-text Add Numbers");
-    for (char const* number : {"2", "40", "41", "47", "66", "26"}) {
-        for (char const* digit = number; *digit; ++digit)
-            lines.push_back(std::string("tap-text ") + *digit);
-        lines.push_back("tap-text Next");
-    }
-    for (char const* line : {"tap-text Save", "wait 100", "dump", "key back", "settle", "tap-text Powerball",
-                             "settle", "wait 600", "dump", "tap 160 150", "settle", "wait 400", "dump"})
-        lines.push_back(line);
+    type_line(lines, {"2", "40", "41", "47", "66", "26"});
+    type_line(lines, {"5", "12", "40", "47", "60", "9"});
+    lines.insert(lines.end(), {"dump", "key back", "settle", "tap-text Powerball", "settle", "wait 600",
+                               "dump", "tap 160 150", "settle", "wait 400", "dump", "key back", "settle"});
+    // The first line's delete control ends its row, the first under the game's name.
+    auto reopen = open_my_numbers();
+    lines.insert(lines.end(), reopen.begin() + 3, reopen.end());
+    lines.insert(lines.end(), {"tap 298 146", "wait 100", "dump"});
     auto first = run(server, folder.path(), lines);
-    ASSERT_EQ(first.size(), 3u);
-    EXPECT_EQ(json::parse(testing_support::read_file(tickets)),
-              json::parse(R"({"101": [{"numbers": [2, 40, 41, 47, 66], "bonus": 26}]})"));
+    ASSERT_EQ(first.size(), 4u);
     EXPECT_EQ(first[0]["scenes"]["current"], "myNumbers");
-    EXPECT_TRUE(testing_support::shows_text_beginning(first[1]["stage"], "Matched 5 + Powerball"));
+    EXPECT_TRUE(shows_text(first[0], "26") && shows_text(first[0], "60"));
+    EXPECT_TRUE(testing_support::shows_text_beginning(first[1]["stage"], "Matched 5 + Powerball: $"));
     EXPECT_EQ(first[2]["scenes"]["overlay"], "payouts");
     EXPECT_TRUE(testing_support::shows(
         first[2]["stage"], [](json const& node) { return node.value("image", "") == "images/check.png"; }));
+    EXPECT_EQ(first[3]["scenes"]["current"], "myNumbers");
+    EXPECT_FALSE(shows_text(first[3], "26"));
+    EXPECT_TRUE(shows_text(first[3], "60"));
+    EXPECT_EQ(json::parse(testing_support::read_file(tickets)),
+              json::parse(R"({"101": [{"numbers": [5, 12, 40, 47, 60], "bonus": 9}]})"));
 
-    // After a restart the line is there; its delete control ends the row under the game's name.
     auto again = open_my_numbers();
-    for (char const* line : {"dump", "tap 298 146", "wait 100", "dump"})
-        again.push_back(line);
+    again.push_back("dump");
     auto second = run(server, folder.path(), again);
-    ASSERT_EQ(second.size(), 2u);
-    EXPECT_TRUE(shows_text(second[0], "26"));
-    EXPECT_FALSE(shows_text(second[1], "26"));
-    EXPECT_EQ(json::parse(testing_support::read_file(tickets)), json::parse(R"({"101": []})"));
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_TRUE(shows_text(second[0], "60"));
+    EXPECT_FALSE(shows_text(second[0], "26"));
 }
 
 } // namespace
