@@ -31,14 +31,27 @@ std::optional<std::string> origin_of(std::string const& url) {
     std::string scheme = lower.starts_with("http://") ? "http" : lower.starts_with("https://") ? "https" : "";
     if (scheme.empty())
         return std::nullopt;
-    std::size_t host = scheme.size() + 3;
-    std::size_t end = lower.find_first_of("/?#", host);
-    std::string authority = lower.substr(host, end == std::string::npos ? std::string::npos : end - host);
-    if (authority.empty() || authority.find('@') != std::string::npos || authority.front() == ':')
+    std::size_t start = scheme.size() + 3;
+    std::size_t end = lower.find_first_of("/?#", start);
+    std::string authority = lower.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    // A host name or address and an optional port: the browser throws at anything else rather than fail.
+    std::size_t colon = authority.rfind(':');
+    bool bracketed = !authority.empty() && authority.front() == '[';
+    if (bracketed && authority.rfind(']') > colon)
+        colon = std::string::npos;
+    std::string host = authority.substr(0, colon);
+    std::string port = colon == std::string::npos ? "" : authority.substr(colon + 1);
+    auto is_name = [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '-' || c == '_'; };
+    auto is_address = [](unsigned char c) { return std::isxdigit(c) || c == ':' || c == '.'; };
+    bool host_ok = bracketed ? host.size() > 2 && host.back() == ']' &&
+                                   std::all_of(host.begin() + 1, host.end() - 1, is_address)
+                             : !host.empty() && std::all_of(host.begin(), host.end(), is_name);
+    bool port_ok = colon == std::string::npos ||
+                   (!port.empty() && port.size() <= 5 && std::all_of(port.begin(), port.end(), ::isdigit) &&
+                    std::stoi(port) <= 65535);
+    if (!host_ok || !port_ok)
         return std::nullopt;
-    if (authority.find(':') == std::string::npos)
-        authority += scheme == "http" ? ":80" : ":443";
-    return scheme + "://" + authority;
+    return scheme + "://" + host + ":" + (port.empty() ? (scheme == "http" ? "80" : "443") : port);
 }
 
 double now_ms() {
@@ -144,9 +157,10 @@ struct HttpClient::Impl {
         transfer.header_text = {"Cache-Control", "no-cache"};
         if (transfer.is_download) {
             Validators known = transfer.cached ? validators.of(transfer.file_name) : Validators{};
+            // One validator, the tag where there is one, as the curl backend sends.
             if (!known.etag.empty())
                 transfer.header_text.insert(transfer.header_text.end(), {"If-None-Match", known.etag});
-            if (!known.last_modified.empty())
+            else if (!known.last_modified.empty())
                 transfer.header_text.insert(transfer.header_text.end(),
                                             {"If-Modified-Since", known.last_modified});
             transfer.conditional = !known.empty();
@@ -167,8 +181,12 @@ struct HttpClient::Impl {
         attr.onprogress = on_progress;
         attr.onreadystatechange = on_state;
         transfer.started_ms = now_ms();
-        transfer.fetch = emscripten_fetch(&attr, transfer.url.c_str());
-        if (!transfer.fetch && !transfer.ended) {
+        emscripten_fetch_t* fetch = emscripten_fetch(&attr, transfer.url.c_str());
+        // A request the browser refused at once has ended inside the call, its fetch closed.
+        if (transfer.ended)
+            return;
+        transfer.fetch = fetch;
+        if (!transfer.fetch) {
             transfer.ended = true;
             log("GET " + printable(transfer.url) + " failed: could not start the transfer");
             move_to_finished(transfer);

@@ -96,6 +96,8 @@ std::shared_ptr<NavigationBar> newNavigationBar(NavigationBarOptions options) {
         if (!descriptor)
             return std::shared_ptr<platform::Button>();
         auto button = new_button(*descriptor, side, options);
+        if (!descriptor->spoken.empty())
+            button->set_accessible("button", descriptor->spoken);
         button->set_position(center_x_of(button->width()), title_y);
         bar->insert(button);
         return button;
@@ -113,6 +115,18 @@ std::shared_ptr<NavigationBar> newNavigationBar(NavigationBarOptions options) {
     });
     bar->_title->set_one_line_width(title_room(*bar, center_x, width));
     return bar;
+}
+
+NavigationButton back_button(std::function<void(platform::ButtonEvent const&)> on_event) {
+    NavigationButton back;
+    back.id = "back";
+    back.width = 36;
+    back.height = 32;
+    back.defaultFile = "images/back.png";
+    back.overFile = "images/backOver.png";
+    back.spoken = "Back";
+    back.onEvent = std::move(on_event);
+    return back;
 }
 
 } // namespace ui

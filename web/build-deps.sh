@@ -27,7 +27,7 @@ for package in "${packages[@]}"; do
   [ -n "$found" ] || { echo "no source of $package could be downloaded" >&2; exit 1; }
   versions+=("$package=$found")
 done
-key=$( { printf '%s\n' "${versions[@]}"; cat "$0"; } | sha256sum | cut -c1-16)
+key=$( { printf '%s\n' "${versions[@]}"; cat "$0" "$here/sdl2-checks.cmake"; } | sha256sum | cut -c1-16)
 prefix="$deps/$key"
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
@@ -77,8 +77,14 @@ step libpng cmake_build "$(unpack "${versions[1]}")" -DPNG_SHARED=OFF -DPNG_STAT
 step freetype cmake_build "$(unpack "${versions[2]}")" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON \
   -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON "${zlib[@]}"
 
+# SDL2's configure checks answered from web/sdl2-checks.cmake where it was recorded for these versions.
+sdl2_checks=()
+emscripten_version=$(dpkg-query -W -f='${Version}' emscripten 2>/dev/null || true)
+if [ "$(head -n 1 "$here/sdl2-checks.cmake")" = "# for: ${versions[3]} emscripten=$emscripten_version" ]; then
+  sdl2_checks=(-C "$here/sdl2-checks.cmake")
+fi
 # Video, render, events, timers and the rest the app uses; no sound, joysticks, haptics or sensors.
-step SDL2 cmake_build "$(unpack "${versions[3]}")" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+step SDL2 cmake_build "$(unpack "${versions[3]}")" "${sdl2_checks[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
   -DSDL2_DISABLE_SDL2MAIN=ON -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF \
   -DSDL_SENSOR=OFF -DSDL_POWER=OFF
 

@@ -36,9 +36,14 @@ void Payouts::create(platform::SceneEvent const& event) {
 
     auto read = data::open_payouts(data::text_member(event.params, "gameID").value_or(""),
                                    data::text_member(event.params, "date").value_or(""));
-    size_t read_count = read.size();
+    std::size_t read_count = read.size();
     m_rows = payout_rows(std::move(read));
     bool has_header = read_count > 0 && m_rows.size() > read_count;
+    // The record a saved line won, by its place in the file; the rows may have a header in front.
+    m_won_row.reset();
+    if (auto won = data::integer_member(event.params, "wonRecord");
+        won && *won >= 0 && std::size_t(*won) < read_count)
+        m_won_row = std::size_t(*won) + (m_rows.size() - read_count);
     std::string title = data::text_member(event.params, "pageTitle").value_or("");
     view->set_accessible("dialog", title);
 
@@ -69,11 +74,12 @@ void Payouts::create(platform::SceneEvent const& event) {
         if (!row || row_event.index < 1 || row_event.index > int(m_rows.size()))
             return;
         auto const& record = m_rows[size_t(row_event.index - 1)];
-        draw_payout_row(*row, record, row_event.index == 1 || record.category, popup_width, width);
+        draw_payout_row(*row, record, row_event.index == 1 || record.category, popup_width, width,
+                        m_won_row == std::size_t(row_event.index - 1));
     };
     view->insert(m_list);
     for (size_t i = 0; i < m_rows.size(); ++i) {
-        auto spec = payout_row_spec(i == 0 || m_rows[i].category);
+        auto spec = payout_row_spec(i == 0 || m_rows[i].category, m_won_row == i);
         spec.accessible_role = i == 0 && has_header ? "header" : "row";
         m_list->insert_row(std::move(spec));
     }
