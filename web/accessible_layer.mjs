@@ -129,22 +129,29 @@ function button(document, node, tap) {
   return element;
 }
 
+// The layer's own texts are for a reader only: the canvas shows them. Unseen (opacity 0, which leaves them
+// in the accessibility tree), they are not taken for the page's content by the browser's paint timing.
+const unseen = (element) => {
+  element.style.opacity = '0';
+  return element;
+};
+
 function heading(document, node) {
-  const element = document.createElement('h1');
+  const element = unseen(document.createElement('h1'));
   element.textContent = node.name;
   element.tabIndex = -1;
   return element;
 }
 
 function text(document, node) {
-  const element = document.createElement('p');
+  const element = unseen(document.createElement('p'));
   element.textContent = node.name;
   return element;
 }
 
 function cells(document, row, cellRole) {
   for (const part of row.texts) {
-    const cell = document.createElement('div');
+    const cell = unseen(document.createElement('div'));
     cell.setAttribute('role', cellRole);
     cell.textContent = part.text;
     row.element.appendChild(cell);
