@@ -83,7 +83,6 @@ function startLayer() {
 
 // After the first frame, so the worker's copy of the shell never competes with the page's own loading.
 function started() {
-  document.getElementById('splash').hidden = true;
   startLayer();
   registerWorker();
 }

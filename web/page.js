@@ -247,6 +247,8 @@
     onFirstFrame: () => {
       // Since the navigation began, for ./scripts/bench --web.
       tarnwick.firstFrameMs = performance.now();
+      const splash = document.getElementById('splash');
+      if (splash) splash.hidden = true;
       tarnwick.ready = true;
       document.dispatchEvent(new Event('tarnwick-ready'));
     },
