@@ -26,8 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(unsigned char const* data, std::size_t siz
     index.store("NYLOT.rss", {etag.value_or(std::string(text.substr(0, 40))), known.etag}, "[]");
     index.store(std::string(text.substr(0, 12)), {"\"x\"", {}}, text);
     index.save();
+    // An index with nothing to change is not written again: only what save wrote must decode.
     auto saved = files.read(platform::ValidatorsIndex::file_name, platform::Directory::caches);
-    if (saved && !platform::parse_json(*saved))
+    if (saved && *saved != text && !platform::parse_json(*saved))
         std::abort();
     fuzzing::after_input();
     return 0;
