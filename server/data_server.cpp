@@ -91,10 +91,12 @@ int serve(ServeOptions const& options) {
     server.set_keep_alive_max_count(1000);
     // Headers and body leave in separate writes; without this the body waits for the client's delayed ACK.
     server.set_tcp_nodelay(true);
-    // HTTP/1.1 keeps the connection without "Keep-Alive", whose bytes would go with every answer; a 304
-    // has no body, and a length there would have to be the 200's.
-    server.set_post_routing_handler([](httplib::Request const&, httplib::Response& response) {
-        response.headers.erase("Keep-Alive");
+    // HTTP/1.1 keeps the connection without "Keep-Alive", whose bytes would go with every answer (an
+    // HTTP/1.0 client, ab -k among them, needs it to keep its connection); a 304 has no body, and a length
+    // there would have to be the 200's.
+    server.set_post_routing_handler([](httplib::Request const& request, httplib::Response& response) {
+        if (request.version != "HTTP/1.0")
+            response.headers.erase("Keep-Alive");
         if (response.status == 304)
             response.headers.erase("Content-Length");
     });
