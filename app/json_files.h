@@ -6,8 +6,8 @@
 
 namespace app {
 
-// Whether the app reads this file of its directory as a JSON document: the saved settings, and in the
-// caches the catalogue, the game feeds and the payouts files, all named with ".rss".
+// Whether the app reads this file of its directory as a JSON document: the saved settings and lines, and in
+// the caches the catalogue, the game feeds and the payouts files, all named with ".rss".
 bool is_json_file(platform::Directory directory, std::string_view name);
 
 } // namespace app

@@ -4,6 +4,7 @@
 #include "platform/scene_manager.h"
 #include "screens/chooser/chooser.h"
 #include "screens/game_page/game_page.h"
+#include "screens/my_numbers/my_numbers.h"
 #include "screens/payouts/payouts.h"
 #include "screens/state_page/state_page.h"
 
@@ -16,6 +17,7 @@ void register_scenes() {
     for (char const* twin : {"gamePage", "gamePage2"})
         scenes.register_scene(twin, [] { return std::make_unique<screens::GamePage>(); });
     scenes.register_scene("payouts", [] { return std::make_unique<screens::Payouts>(); });
+    scenes.register_scene("myNumbers", [] { return std::make_unique<screens::MyNumbers>(); });
 }
 
 } // namespace app

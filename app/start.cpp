@@ -13,7 +13,8 @@
 #include "platform/scene_manager.h"
 #include "platform/temporary_file.h"
 #include "platform/theme.h"
-#include "ui/page_helpers.h"
+#include "screens/my_numbers/my_numbers.h"
+#include "ui/file_exists.h"
 
 #include <functional>
 #include <string>
@@ -143,6 +144,10 @@ void remove_temporary_leftovers() {
 
 bool on_key(platform::KeyEvent const& event) {
     auto& engine = platform::Engine::get();
+    if (engine.scenes().current_scene_name() == "myNumbers" && engine.scenes().overlay_name().empty())
+        if (auto* page = dynamic_cast<screens::MyNumbers*>(engine.scenes().find("myNumbers")))
+            if (page->on_key(event))
+                return true;
     if (event.key_name == "back" && event.phase == platform::KeyPhase::up) {
         auto const& platform_name = engine.platform_name();
         if (platform_name != "Android" && platform_name != "WinPhone")

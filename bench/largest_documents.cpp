@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -117,8 +118,16 @@ void write_cache(std::string const& name, std::string const& content) {
     platform::Engine::get().files().write_atomically(name, platform::Directory::caches, content);
 }
 
+// The documents' draws are longer than a row lays out, which the app logs at every listing: those lines
+// are kept off the benchmark's table while a leg runs.
+struct QuietOutput {
+    std::streambuf* kept = std::cout.rdbuf(nullptr);
+    ~QuietOutput() { std::cout.rdbuf(kept); }
+};
+
 void largest_document(benchmark::State& state, std::string (*document)(), std::string (*file)(),
                       Leg (*leg)()) {
+    QuietOutput quiet;
     frames(60);
     write_cache(file(), document());
     write_cache(std::string(game_id) + ".rss", worst_feed());

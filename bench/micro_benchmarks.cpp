@@ -1,11 +1,11 @@
 // Micro-benchmarks of the units that matter on every start and every scroll; ./scripts/bench runs them.
 #include "app/start.h"
 #include "data/catalogue.h"
+#include "data/text_helpers.h"
 #include "platform/engine.h"
 #include "platform/group.h"
 #include "screens/game_page/draw_row.h"
 #include "screens/state_page/game_row.h"
-#include "ui/page_helpers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -116,19 +116,25 @@ std::vector<GameDraw> hundred_draws() {
 using RowsBuilder = std::function<std::vector<screens::RowLayout>(float row_width)>;
 
 RowsBuilder state_rows() {
-    return [games = hundred_games()](float row_width) {
+    auto games = hundred_games();
+    // Read once, as a page reads its list.
+    return [games, numbers = data::read_draws(games)](float row_width) {
         std::vector<screens::RowLayout> layouts;
-        for (auto const& game : games)
-            layouts.push_back(screens::game_row_layout(game, row_width));
+        for (std::size_t i = 0; i < games.size(); ++i)
+            layouts.push_back(screens::game_row_layout(games[i], numbers[i], row_width));
         return layouts;
     };
 }
 
 RowsBuilder draw_rows() {
-    return [draws = hundred_draws()](float row_width) {
+    auto draws = hundred_draws();
+    std::vector<data::DrawRecord> numbers;
+    for (auto const& [game_id, draw] : draws)
+        numbers.push_back(data::read_draw(draw, game_id));
+    return [draws, numbers](float row_width) {
         std::vector<screens::RowLayout> layouts;
-        for (auto const& [game_id, draw] : draws)
-            layouts.push_back(screens::draw_row_layout(draw, game_id, row_width));
+        for (std::size_t i = 0; i < draws.size(); ++i)
+            layouts.push_back(screens::draw_row_layout(draws[i].draw, numbers[i], row_width));
         return layouts;
     };
 }
@@ -180,7 +186,7 @@ void format_money(benchmark::State& state) {
     double const amounts[] = {0, 7, 1250, 99999.5, 1500000, 2.5e8, -2500, 1.23456789e9};
     for (auto _ : state)
         for (double amount : amounts)
-            benchmark::DoNotOptimize(ui::formatMoney(amount));
+            benchmark::DoNotOptimize(data::formatMoney(amount));
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * std::size(amounts)));
 }
 BENCHMARK(format_money);

@@ -1,7 +1,7 @@
 #include "data/draw_numbers.h"
 
+#include "data/text_helpers.h"
 #include "platform/engine.h"
-#include "ui/page_helpers.h"
 
 namespace data {
 
@@ -25,24 +25,44 @@ std::string local_time_text(std::time_t time, char const* format) {
 
 } // namespace
 
-std::vector<std::string> parts(std::string_view numbers) {
-    return ui::split(numbers, ',');
-}
-
-std::vector<std::string> catalogue_parts(Game const& game) {
-    auto result = parts(game.lastdraw_numbers);
-    if (game.extraNumbers) {
-        // Appended piece by piece: GCC 12 at -O3 warns falsely about a string literal plus a temporary.
-        std::string extra = " ";
-        extra.append(game.extraName.value_or("")).append(": ").append(*game.extraNumbers);
-        result.push_back(std::move(extra));
+std::vector<std::string> first_fields(std::string_view text, char separator, std::size_t max_fields,
+                                      bool& cut) {
+    std::vector<std::string> fields;
+    auto add = [&](std::string_view field) {
+        if (fields.size() == max_fields) {
+            cut = true;
+            return false;
+        }
+        fields.emplace_back(field);
+        return true;
+    };
+    std::size_t pos = 0;
+    for (std::size_t found; (found = text.find(separator, pos)) != std::string_view::npos; pos = found + 1) {
+        if ((pos > 0 || found > 0) && !add(text.substr(pos, found - pos)))
+            return fields;
     }
-    return result;
+    if (pos < text.size())
+        add(text.substr(pos));
+    return fields;
 }
 
-std::vector<std::string> items(std::string_view firstPart, std::string_view gameId) {
+std::size_t field_count(std::string_view text, char separator) {
+    std::size_t separators = 0;
+    for (char c : text)
+        separators += c == separator ? 1 : 0;
+    if (text.empty())
+        return 0;
+    return separators - (text.front() == separator ? 1 : 0) + (text.back() == separator ? 0 : 1);
+}
+
+std::vector<std::string> parts(std::string_view numbers, std::size_t max_parts, bool& cut) {
+    return first_fields(numbers, ',', max_parts, cut);
+}
+
+std::vector<std::string> items(std::string_view firstPart, std::string_view gameId, std::size_t max_items,
+                               bool& cut) {
     if (gameId != "OR4")
-        return ui::split(firstPart, '-');
+        return first_fields(firstPart, '-', max_items, cut);
     // One pass: a mark is dropped as soon as its last letter arrives, so a mark that a removal joins
     // goes too, as when removing until none is left.
     constexpr std::string_view mark = "-FREE";
@@ -53,7 +73,7 @@ std::vector<std::string> items(std::string_view firstPart, std::string_view game
         if (cleaned.ends_with(mark))
             cleaned.resize(cleaned.size() - mark.size());
     }
-    return ui::split(cleaned, '-');
+    return first_fields(cleaned, '-', max_items, cut);
 }
 
 bool is_card_draw(std::vector<std::string> const& items) {
@@ -108,13 +128,13 @@ std::string value_of(std::string_view part) {
 }
 
 std::string year_month_day(std::string_view monthDayYear) {
-    auto pieces = ui::split(monthDayYear, '/');
+    auto pieces = data::split(monthDayYear, '/');
     pieces.resize(3);
     return pieces[2] + "-" + pieces[0] + "-" + pieces[1];
 }
 
 std::string display_date(std::string_view yearMonthDay) {
-    auto midnight = ui::datetotime(yearMonthDay);
+    auto midnight = data::datetotime(yearMonthDay);
     return midnight ? local_time_text(*midnight, "%A, %B %d, 20%y") : std::string();
 }
 

@@ -3,6 +3,7 @@
 #include "data/catalogue.h"
 #include "platform/files.h"
 
+#include <cstddef>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -18,13 +19,17 @@ inline constexpr char dateCaption[] = "Month / Day / Year";
 
 enum class DrawLayout { lines, cards, balls };
 
+// split's fields, at most max_fields of them; cut is set when more followed.
+std::vector<std::string> first_fields(std::string_view text, char separator, std::size_t max_fields,
+                                      bool& cut);
+// How many fields split would give, without making them.
+std::size_t field_count(std::string_view text, char separator);
+
 // The ","-parts of a numbers text: the drawn items first, then the extras.
-std::vector<std::string> parts(std::string_view numbers);
-// The parts of a catalogue game's latest draw, with its extraName/extraNumbers pair appended as
-// " name: numbers" when it has extraNumbers.
-std::vector<std::string> catalogue_parts(Game const& game);
+std::vector<std::string> parts(std::string_view numbers, std::size_t max_parts, bool& cut);
 // The drawn items of the first part; for "OR4" every "-FREE" goes first.
-std::vector<std::string> items(std::string_view firstPart, std::string_view gameId);
+std::vector<std::string> items(std::string_view firstPart, std::string_view gameId, std::size_t max_items,
+                               bool& cut);
 
 // The first two items both end in a suit letter; a single item never makes a card draw.
 bool is_card_draw(std::vector<std::string> const& items);

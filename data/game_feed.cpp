@@ -6,7 +6,6 @@
 #include "platform/engine.h"
 #include "platform/http_client.h"
 #include "platform/json_store.h"
-#include "ui/page_helpers.h"
 
 namespace data {
 
@@ -55,7 +54,7 @@ void open_game_feed(std::string const& gameId, std::function<void(GameFeed)> on_
             on_open({});
         return;
     }
-    if (ui::fileExists(feed_file(gameId), caches)) {
+    if (platform::Engine::get().files().exists(feed_file(gameId), caches)) {
         if (on_open)
             on_open(read_game_feed(gameId));
         return;

@@ -3,13 +3,12 @@
 #include "data/endpoints.h"
 #include "data/game_feed.h"
 #include "data/json_fields.h"
+#include "data/text_helpers.h"
 #include "platform/engine.h"
 #include "platform/http_client.h"
 #include "platform/json_store.h"
-#include "ui/page_helpers.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <set>
 #include <tuple>
 
@@ -120,7 +119,7 @@ PayoutList open_payouts(std::string const& gameId, std::string const& date) {
     // A draw without a file name of its own has no payouts to fetch.
     if (!names_a_draw(gameId, date))
         return {};
-    if (ui::fileExists(payouts_file(gameId, date), caches))
+    if (platform::Engine::get().files().exists(payouts_file(gameId, date), caches))
         return read_payouts(gameId, date);
     // A 404 means the server has no payouts for the draw: the not-available row says so, no alert.
     download_payouts(gameId, date, [](platform::TransferOutcome outcome) {
@@ -139,9 +138,23 @@ void prefetch_payouts(std::string const& gameId, std::string const& date) {
 std::string payout_text(PayoutValue const& value) {
     if (auto const* text = std::get_if<std::string>(&value))
         return *text;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14g", std::get<double>(value));
-    return buffer;
+    return number_text(std::get<double>(value));
+}
+
+std::string prize_text(PayoutValue const& prize) {
+    auto const* text = std::get_if<std::string>(&prize);
+    if (!text)
+        return formatMoney(std::get<double>(prize));
+    if (tonumber(*text))
+        return formatMoney(*text);
+    constexpr std::string_view label = "Jackpot:";
+    auto at = text->find(label);
+    // A text naming a jackpot without the label is some other wording: shown as it stands.
+    if (text->find('/') == std::string::npos || at == std::string::npos)
+        return *text;
+    auto start = at + label.size();
+    auto end = text->find('/', start);
+    return formatMoney(std::string_view(*text).substr(start, end - start));
 }
 
 } // namespace data

@@ -40,4 +40,8 @@ void prefetch_payouts(std::string const& gameId, std::string const& date);
 // The shown text of a value: a text as it stands, a number in its shortest form ("3", "2.5").
 std::string payout_text(PayoutValue const& value);
 
+// The prize as shown: an amount (a number, or a text that is one) through formatMoney, the jackpot of a
+// "Jackpot: N/Cash: M" text, any other text as it stands.
+std::string prize_text(PayoutValue const& prize);
+
 } // namespace data

@@ -552,10 +552,25 @@ void Engine::run_frame() {
                 if (event.key.repeat)
                     break;
                 std::string name;
-                if (event.key.keysym.sym == SDLK_ESCAPE)
+                auto sym = event.key.keysym.sym;
+                if (sym == SDLK_ESCAPE)
                     name = "back";
-                else if (event.key.keysym.sym == SDLK_s)
+                else if (sym == SDLK_s)
                     name = "s";
+                else if (sym >= SDLK_0 && sym <= SDLK_9)
+                    name = std::string(1, char('0' + (sym - SDLK_0)));
+                else if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9)
+                    name = std::string(1, char('1' + (sym - SDLK_KP_1)));
+                else if (sym == SDLK_KP_0)
+                    name = "0";
+                else if (sym == SDLK_SPACE)
+                    name = "space";
+                else if (sym == SDLK_TAB)
+                    name = "tab";
+                else if (sym == SDLK_BACKSPACE)
+                    name = "backspace";
+                else if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)
+                    name = "enter";
                 else
                     break;
                 inject_key({name, event.type == SDL_KEYDOWN ? KeyPhase::down : KeyPhase::up});

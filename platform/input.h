@@ -27,7 +27,7 @@ struct TapEvent {
 
 enum class KeyPhase { down, up };
 
-// key_name: "back" (Escape on the desktop), "s", ...
+// key_name: "back" (Escape on the desktop), "s", "0" to "9", "space", "tab", "backspace", "enter"
 struct KeyEvent {
     std::string key_name;
     KeyPhase phase = KeyPhase::down;

@@ -22,23 +22,6 @@ std::size_t character_length(std::string const& text, std::size_t at) {
     return length;
 }
 
-std::string shown(std::string const& text) {
-    std::size_t const max_characters = Text::max_shown_characters;
-    std::size_t characters = 0, lines = 1;
-    // Where the text is cut when it has too many characters: room is left for the "...".
-    std::size_t character_cut = 0;
-    for (std::size_t at = 0; at < text.size(); at += character_length(text, at)) {
-        if (characters == max_characters - 3)
-            character_cut = at;
-        if (characters == max_characters)
-            return text.substr(0, character_cut) + "...";
-        if (text[at] == '\n' && lines++ == Text::max_shown_lines)
-            return text.substr(0, characters > max_characters - 3 ? character_cut : at) + "...";
-        ++characters;
-    }
-    return text;
-}
-
 std::string on_one_line(std::string text) {
     for (auto& c : text)
         if (c == '\n' || c == '\r')
@@ -48,9 +31,25 @@ std::string on_one_line(std::string text) {
 
 } // namespace
 
+std::string cut_text(std::string const& text, std::size_t max_characters, std::size_t max_lines) {
+    std::size_t characters = 0, lines = 1;
+    // Where the text is cut when it has too many characters: room is left for the "...".
+    std::size_t character_cut = 0;
+    for (std::size_t at = 0; at < text.size(); at += character_length(text, at)) {
+        if (characters == max_characters - 3)
+            character_cut = at;
+        if (characters == max_characters)
+            return text.substr(0, character_cut) + "...";
+        if (text[at] == '\n' && lines++ == max_lines)
+            return text.substr(0, characters > max_characters - 3 ? character_cut : at) + "...";
+        ++characters;
+    }
+    return text;
+}
+
 Text::Text(TextOptions options) : m_options(std::move(options)) {
     m_text = std::move(m_options.text);
-    m_options.text = shown(m_text);
+    m_options.text = cut_text(m_text);
     measure();
 }
 
@@ -58,7 +57,7 @@ void Text::set_text(std::string text) {
     if (text == m_text)
         return;
     m_text = std::move(text);
-    m_options.text = shown(m_text);
+    m_options.text = cut_text(m_text);
     measure();
 }
 
@@ -66,7 +65,7 @@ void Text::set_one_line_width(float width) {
     if (width == m_options.one_line_width)
         return;
     m_options.one_line_width = width;
-    m_options.text = shown(m_text);
+    m_options.text = cut_text(m_text);
     measure();
 }
 

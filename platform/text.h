@@ -74,4 +74,9 @@ private:
     std::optional<EmbossColors> m_emboss;
 };
 
+// The text cut on a character boundary to at most max_characters characters and max_lines lines, the
+// cut one ending in "...".
+std::string cut_text(std::string const& text, std::size_t max_characters = Text::max_shown_characters,
+                     std::size_t max_lines = Text::max_shown_lines);
+
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "data/catalogue.h"
 #include "data/settings.h"
+#include "data/tickets.h"
 #include "platform/json_store.h"
 #include "platform/validators_index.h"
 #include "tests/support/server_process.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -97,7 +99,8 @@ protected:
     }
 
     // Every file the app keeps is whole: a cached document as the server sent it, the settings as
-    // recording a state of the catalogue makes them. Temporary files count only when not allowed.
+    // recording a state of the catalogue makes them, the saved lines as the entry pad takes them. Temporary
+    // files count only when not allowed.
     void expect_whole_files(std::filesystem::path const& data, bool temporaries_allowed) {
         std::error_code error;
         for (auto const& entry : std::filesystem::directory_iterator(data / "caches", error)) {
@@ -120,6 +123,14 @@ protected:
                 EXPECT_TRUE(temporaries_allowed) << "left over: documents/" << name;
                 continue;
             }
+            if (name == data::tickets_file) {
+                auto tickets = nlohmann::json::parse(read_file(entry.path()), nullptr, false);
+                ASSERT_TRUE(tickets.is_object()) << "tickets.json is not a whole document";
+                for (auto const& [game, lines] : tickets.items())
+                    for (auto const& line : lines)
+                        EXPECT_TRUE(data::parse_line(line)) << "tickets.json: " << line.dump();
+                continue;
+            }
             ASSERT_EQ(name, data::settings_file);
             auto settings = nlohmann::json::parse(read_file(entry.path()), nullptr, false);
             ASSERT_TRUE(settings.is_object()) << "settings.json is not a whole document";
@@ -129,6 +140,34 @@ protected:
             ASSERT_NE(state, nullptr) << settings.dump();
             EXPECT_EQ(settings, data::settings_record(*state, stateNum));
         }
+    }
+
+    // One round: the app runs with the arguments given and is killed after delay_ms; its files are whole,
+    // and a start that runs until nothing is under way leaves no temporary file.
+    void kill_and_restart(std::vector<std::string> const& common, std::vector<std::string> const& run,
+                          int delay_ms, std::filesystem::path const& folder,
+                          std::filesystem::path const& data) {
+        {
+            auto arguments = common;
+            arguments.insert(arguments.end(), run.begin(), run.end());
+            AppProcess app(arguments, folder);
+            ASSERT_TRUE(app.started());
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+            int status = app.kill();
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+                << "the app ended before the kill: " << read_file(folder / "err.txt");
+        }
+        expect_whole_files(data, true);
+
+        auto settle = folder / "settle.txt";
+        testing_support::write_file(settle, "settle\n");
+        auto arguments = common;
+        arguments.insert(arguments.end(), {"--script", settle.string()});
+        AppProcess restart(arguments, folder);
+        ASSERT_TRUE(restart.started());
+        int status = restart.wait();
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_file(folder / "err.txt");
+        expect_whole_files(data, false);
     }
 
     std::set<std::string> m_served;
@@ -142,41 +181,73 @@ TEST_F(KillTest, FilesAreOldOrNewNeverPartialAndTheNextStartLeavesNoTemporaries)
     ServerProcess server({"--data", (build_dir() / "sample-data").string(), "--latency", "20"});
     ASSERT_TRUE(server.started());
     TempDir dir;
-    auto settle = dir.path() / "settle.txt";
-    testing_support::write_file(settle, "settle\n");
     std::mt19937 random(16);
     int kills = kill_count();
     for (int kill = 1; kill <= kills; ++kill) {
         std::string edition = kill % 2 ? "all" : "state";
-        auto data = dir.path() / edition;
-        std::vector<std::string> common = {
-            "--headless", "--package", (build_dir() / "packages" / edition).string(), "--data", data.string(),
-            "--server",   server.url()};
+        std::vector<std::string> common = {"--headless",
+                                           "--package",
+                                           (build_dir() / "packages" / edition).string(),
+                                           "--data",
+                                           (dir.path() / edition).string(),
+                                           "--server",
+                                           server.url()};
         auto delay = std::uniform_int_distribution<int>(100, 1500)(random);
         SCOPED_TRACE("kill " + std::to_string(kill) + " of the " + edition + " edition after " +
                      std::to_string(delay) + " ms");
-        {
-            auto arguments = common;
-            arguments.insert(arguments.end(), {"--monkey", "1000000", "--seed", std::to_string(kill)});
-            AppProcess app(arguments, dir.path());
-            ASSERT_TRUE(app.started());
-            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-            int status = app.kill();
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-                << "the app ended before the kill: " << read_file(dir.path() / "err.txt");
-        }
-        expect_whole_files(data, true);
-
-        auto arguments = common;
-        arguments.insert(arguments.end(), {"--script", settle.string()});
-        AppProcess restart(arguments, dir.path());
-        ASSERT_TRUE(restart.started());
-        int status = restart.wait();
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_file(dir.path() / "err.txt");
-        expect_whole_files(data, false);
+        kill_and_restart(common, {"--monkey", "1000000", "--seed", std::to_string(kill)}, delay, dir.path(),
+                         dir.path() / edition);
         if (HasFailure())
             return;
     }
+}
+
+// Killed while a Powerball line is added on the pad and deleted again, over and over, the app leaves
+// "tickets.json" absent or as one of the saves made it.
+TEST_F(KillTest, SavedLinesAreOldOrNewWhenKilledWhileTheyAreEdited) {
+    ServerProcess server({"--data", (build_dir() / "sample-data").string()});
+    ASSERT_TRUE(server.started());
+    TempDir dir;
+    auto data = dir.path() / "data";
+    std::string script = "settle\ntap-text Powerball\nsettle\nwait 600\ntap 287 45\nwait 400\n"
+                         "tap-text My Numbers\nwait 400\nsettle\n";
+    for (int round = 0; round < 2000; ++round) {
+        script += "tap-text Add Numbers\n";
+        for (char const* number : {"2", "40", "41", "47", "66", "26"}) {
+            for (char const* digit = number; *digit; ++digit)
+                script += std::string("tap-text ") + *digit + "\n";
+            script += "tap-text Next\n";
+        }
+        // The line's delete control ends the first row under the game's name.
+        script += "tap-text Save\ntap 298 146\n";
+    }
+    script += "wait 100000000\n";
+    testing_support::write_file(dir.path() / "edit.txt", script);
+    std::vector<std::string> common = {
+        "--headless", "--package", (build_dir() / "packages" / "state").string(), "--data", data.string(),
+        "--server",   server.url()};
+    auto const line = nlohmann::json::parse(R"({"numbers": [2, 40, 41, 47, 66], "bonus": 26})");
+    std::mt19937 random(25);
+    int kills = std::max(4, kill_count() / 4);
+    bool saved = false;
+    for (int kill = 1; kill <= kills; ++kill) {
+        auto delay = std::uniform_int_distribution<int>(300, 2000)(random);
+        SCOPED_TRACE("kill " + std::to_string(kill) + " after " + std::to_string(delay) + " ms");
+        // Each round begins without lines, so the one line added is the only one there can be.
+        auto file = data / "documents" / data::tickets_file;
+        std::filesystem::remove(file);
+        kill_and_restart(common, {"--script", (dir.path() / "edit.txt").string()}, delay, dir.path(), data);
+        if (HasFailure())
+            return;
+        if (!std::filesystem::exists(file))
+            continue;
+        saved = true;
+        auto tickets = nlohmann::json::parse(read_file(file), nullptr, false);
+        EXPECT_TRUE(tickets == nlohmann::json({{"101", nlohmann::json::array()}}) ||
+                    tickets == nlohmann::json({{"101", {line}}}))
+            << tickets.dump();
+    }
+    EXPECT_TRUE(saved) << "no kill came after a save";
 }
 
 } // namespace

@@ -114,4 +114,15 @@ std::shared_ptr<NavigationBar> newNavigationBar(NavigationBarOptions options) {
     return bar;
 }
 
+NavigationButton back_button(std::function<void(platform::ButtonEvent const&)> on_event) {
+    NavigationButton back;
+    back.id = "back";
+    back.width = 36;
+    back.height = 32;
+    back.defaultFile = "images/back.png";
+    back.overFile = "images/backOver.png";
+    back.onEvent = std::move(on_event);
+    return back;
+}
+
 } // namespace ui

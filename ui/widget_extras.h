@@ -17,18 +17,18 @@ struct NavigationButton {
     std::optional<float> width, height;
     std::string baseDir, defaultFile, overFile;
     std::optional<std::string> label;
-    std::optional<std::string> font;                    // text buttons: default the bar's font
-    std::optional<platform::LabelColor> labelColor;     // text buttons: white, pressed black at 0.5
+    std::optional<std::string> font;                // text buttons: default the bar's font
+    std::optional<platform::LabelColor> labelColor; // text buttons: white, pressed black at 0.5
     std::function<void(platform::ButtonEvent const&)> onEvent;
 };
 
 struct NavigationBarOptions {
     std::optional<float> left, top;
-    std::optional<float> width;                         // default the content width
+    std::optional<float> width; // default the content width
     float height = 50;
     bool includeStatusBar = true;
     std::optional<float> x, y;
-    std::string background;                             // image file name
+    std::string background; // image file name
     std::optional<platform::Color> backgroundColor;
     std::string title;
     platform::Color titleColor = platform::black();
@@ -55,5 +55,8 @@ private:
 
 // The constructor the module widget-extras adds to the widget set.
 std::shared_ptr<NavigationBar> newNavigationBar(NavigationBarOptions options = {});
+
+// The pages' back button for a bar's left end: the arrow, in its pressed image while held.
+NavigationButton back_button(std::function<void(platform::ButtonEvent const&)> on_event);
 
 } // namespace ui

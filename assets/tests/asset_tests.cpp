@@ -28,7 +28,8 @@ std::map<std::string, PixelSize> expected_images() {
         {"images/listIcon.png", {12, 12}},    {"images/locationIcon.png", {12, 12}},
         {"images/rateIcon.png", {12, 12}},    {"images/moneyIcon.png", {12, 12}},
         {"images/jackpotIcon.png", {32, 32}}, {"images/shadow.png", {7, 16}},
-        {"images/ios7icons.png", {200, 160}},
+        {"images/ios7icons.png", {200, 160}}, {"images/ringBall.png", {48, 48}},
+        {"images/check.png", {12, 12}},
     };
     for (auto const* colour : {"orange", "green", "blue", "medBlue", "darkBlue", "lightBlue", "lightGreen",
                                "red", "yellow", "purple", "white", "pink"})

@@ -1,4 +1,5 @@
 #include "data/draw_numbers.h"
+#include "data/draw_record.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,16 @@ namespace {
 
 using List = std::vector<std::string>;
 using namespace data;
+
+// Without a bound.
+List parts(std::string_view numbers) {
+    bool cut = false;
+    return data::parts(numbers, SIZE_MAX, cut);
+}
+List items(std::string_view firstPart, std::string_view gameId) {
+    bool cut = false;
+    return data::items(firstPart, gameId, SIZE_MAX, cut);
+}
 
 TEST(DrawNumbers, PartsAndItems) {
     EXPECT_EQ(parts("05-12-23"), List{"05-12-23"});
@@ -34,10 +45,14 @@ TEST(DrawNumbers, FreeMarksGoInOnePass) {
 TEST(DrawNumbers, CatalogueGameAppendsItsExtraPair) {
     Game game;
     game.lastdraw_numbers = "1-2-3";
-    EXPECT_EQ(catalogue_parts(game), List{"1-2-3"});
+    EXPECT_TRUE(read_draw(game).extras.empty());
     game.extraName = "Multiplier";
     game.extraNumbers = "2";
-    EXPECT_EQ(catalogue_parts(game), (List{"1-2-3", " Multiplier: 2"}));
+    auto extras = read_draw(game).extras;
+    ASSERT_EQ(extras.size(), 1u);
+    EXPECT_EQ(extras[0].text, " Multiplier: 2");
+    EXPECT_EQ(extras[0].label, " Multiplier");
+    EXPECT_EQ(extras[0].value, "2");
 }
 
 TEST(DrawNumbers, CardDrawsAndLayouts) {

@@ -6,10 +6,10 @@
 #include "data/jackpot.h"
 #include "data/payouts.h"
 #include "data/settings.h"
+#include "data/text_helpers.h"
 #include "platform/dialogs.h"
 #include "tests/support/server_process.h"
 #include "tests/support/test_support.h"
-#include "ui/page_helpers.h"
 
 namespace {
 
@@ -236,7 +236,7 @@ TEST_F(StorageWithServer, TheJackpotAnswerIsHandedOnAndNotKept) {
     data::request_jackpot("IA1", "2016-3-5", [&](std::string const& answer) { body = answer; });
     settle();
     EXPECT_EQ(body, "2500000");
-    EXPECT_EQ(ui::formatMoney(ui::tonumber(*body)), "$2.5 Million");
+    EXPECT_EQ(data::formatMoney(data::tonumber(*body)), "$2.5 Million");
     EXPECT_TRUE(std::filesystem::is_empty(caches()));
 
     bool answered = false;

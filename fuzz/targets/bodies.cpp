@@ -2,11 +2,11 @@
 // shown on a draw's row, wrapped and on one line.
 // Seeds: <build>/sample-data/jackpots <build>/sample-data/locations
 #include "app/context.h"
+#include "data/text_helpers.h"
 #include "fuzz/support/fuzz_engine.h"
 #include "platform/display.h"
 #include "platform/engine.h"
 #include "platform/text.h"
-#include "ui/page_helpers.h"
 
 #include <string>
 
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(unsigned char const* data, std::size_t siz
     auto const& context = app::myapp();
     auto row = platform::new_group(nullptr);
     auto amount = platform::new_text(
-        row.get(), {.text = ui::formatMoney(body), .font = context.font, .font_size = 28}, 0, 0);
+        row.get(), {.text = data::formatMoney(body), .font = context.font, .font_size = 28}, 0, 0);
     amount->set_emboss({});
     platform::new_text(
         row.get(),

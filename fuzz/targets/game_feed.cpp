@@ -2,6 +2,7 @@
 // games whose rows follow rules of their own and for an ordinary one.
 // Seeds: <build>/sample-data/feeds
 #include "data/game_feed.h"
+#include "data/draw_record.h"
 #include "data/endpoints.h"
 #include "fuzz/support/fuzz_engine.h"
 #include "platform/display.h"
@@ -22,11 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(unsigned char const* data, std::size_t siz
     if (count > 100)
         __builtin_trap();
     for (char const* rowGame : {"NY5", "101", "CA3", "OR4", "NE2"}) {
+        auto numbers = data::read_draws(feed, rowGame);
         for (int position = 1; position <= count; ++position) {
             auto const& draw = feed[std::size_t(position - 1)];
+            auto const& read = numbers[std::size_t(position - 1)];
             auto row = platform::new_group(nullptr);
-            screens::draw_row_height(draw, rowGame);
-            screens::draw_draw_row(row, draw, position, count, rowGame, engine.content_width());
+            screens::draw_row_height(draw, read);
+            screens::draw_draw_row(row, draw, read, position, count, rowGame, engine.content_width());
         }
     }
     fuzzing::after_input();

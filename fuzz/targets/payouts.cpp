@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(unsigned char const* data, std::size_t siz
     float width = engine.content_width();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].prize)
-            screens::prize_text(*rows[i].prize);
+            data::prize_text(*rows[i].prize);
         auto row = platform::new_group(nullptr);
         screens::draw_payout_row(*row, rows[i], i == 0 || rows[i].category, 0.9f * width, width);
     }

@@ -7,7 +7,7 @@
 #include "platform/engine.h"
 #include "platform/scene_manager.h"
 #include "platform/theme.h"
-#include "ui/page_helpers.h"
+#include "ui/file_exists.h"
 #include "ui/page_setup.h"
 #include "ui/widget_extras.h"
 

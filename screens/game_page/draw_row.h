@@ -1,10 +1,13 @@
 #pragma once
 
+#include "data/draw_record.h"
 #include "data/game_feed.h"
+#include "data/ticket_match.h"
 #include "platform/group.h"
 #include "screens/rows/row_layout.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace screens {
@@ -12,17 +15,26 @@ namespace screens {
 // The text a draw row shows until its location text arrives.
 inline constexpr char payout_hint[] = "Click For Payouts";
 
-// Everything a draw's row on the game page draws, for a row row_width wide; its last element is the
-// payout hint.
-RowLayout draw_row_layout(data::Draw const& draw, std::string const& gameId, float row_width);
+// Everything a draw's row on the game page draws, from the draw and its numbers read once, for a row
+// row_width wide; its last element is the payout hint.
+// What the game's saved lines matched on the draw: its balls ringed and a line under them.
+struct MatchedLine {
+    data::TicketMatch result;
+    std::string bonus_name;
+};
+
+RowLayout draw_row_layout(data::Draw const& draw, data::DrawRecord const& numbers, float row_width,
+                          std::optional<MatchedLine> const& matched = std::nullopt);
 
 // The height of a draw's row on the game page.
-float draw_row_height(data::Draw const& draw, std::string const& gameId);
+float draw_row_height(data::Draw const& draw, data::DrawRecord const& numbers,
+                      std::optional<MatchedLine> const& matched = std::nullopt);
 
 // Draws a draw's row into its group (origin at the row's top-left corner, row_width wide): starts the
 // draw's payouts prefetch and, unless the row lies beyond the list (position from 1, count the draws in
 // the list), draws it and asks for its location text, whose answer lands only while the row exists.
-void draw_draw_row(std::shared_ptr<platform::Group> const& row, data::Draw const& draw, int position,
-                   int count, std::string const& gameId, float row_width);
+void draw_draw_row(std::shared_ptr<platform::Group> const& row, data::Draw const& draw,
+                   data::DrawRecord const& numbers, int position, int count, std::string const& gameId,
+                   float row_width, std::optional<MatchedLine> const& matched = std::nullopt);
 
 } // namespace screens

@@ -6,6 +6,7 @@
 #include "data/endpoints.h"
 #include "data/json_fields.h"
 #include "data/settings.h"
+#include "data/tickets.h"
 #include "platform/display.h"
 #include "platform/engine.h"
 #include "platform/scene_manager.h"
@@ -37,15 +38,10 @@ void GamePage::create(platform::SceneEvent const& event) {
     m_game_name = data::text_member(event.params, "gameName").value_or("");
     m_feed_file.clear();
     m_draws.clear();
+    m_numbers.clear();
     m_pull = {};
 
-    ui::NavigationButton back;
-    back.id = "back";
-    back.width = 36;
-    back.height = 32;
-    back.defaultFile = "images/back.png";
-    back.overFile = "images/backOver.png";
-    back.onEvent = [this](platform::ButtonEvent const& event) { on_back(event); };
+    auto back = ui::back_button([this](platform::ButtonEvent const& event) { on_back(event); });
     m_furniture =
         std::make_unique<ui::PageFurniture>(*view(), ui::PageFurnitureOptions{.title = m_game_name,
                                                                               .left_button = std::move(back),
@@ -59,16 +55,17 @@ void GamePage::create(platform::SceneEvent const& event) {
     list.on_row_render = [this](platform::RowRenderEvent const& event) {
         auto row = event.row.lock();
         if (row && event.index >= 1 && event.index <= int(m_draws.size()))
-            draw_draw_row(row, m_draws[size_t(event.index - 1)], event.index, int(m_draws.size()), m_game_id,
-                          event.width);
+            draw_draw_row(row, m_draws[size_t(event.index - 1)], m_numbers[size_t(event.index - 1)],
+                          event.index, int(m_draws.size()), m_game_id, event.width,
+                          matched_line(size_t(event.index - 1), true));
     };
     list.on_row_touch = [this](platform::RowTouchEvent const& event) { on_row_touch(event); };
     list.on_scroll = [this](platform::ScrollEvent const& event) { on_scroll(event); };
 
-    m_menu = std::make_unique<SlideMenu>(SlideMenuHost{m_furniture->layer(), m_furniture->status_line(),
-                                                       m_furniture->cover(), m_furniture->bar_bottom(),
-                                                       height, app::HiddenScenes::recycle},
-                                         data::load_settings().value_or(data::Settings{}));
+    m_menu = std::make_unique<SlideMenu>(
+        SlideMenuHost{m_furniture->layer(), m_furniture->status_line(), m_furniture->cover(),
+                      m_furniture->bar_bottom(), height, app::HiddenScenes::recycle, m_game_id, m_game_name},
+        data::load_settings().value_or(data::Settings{}));
 
     m_dim_layer = platform::new_rect(view(), width / 2, height / 2, width, height);
     m_dim_layer->set_fill(platform::black());
@@ -105,7 +102,7 @@ void GamePage::displayFeed() {
         if (!ui::alive(view))
             return;
         bool refresh_asked = name() == first_twin && app::myapp().reloadTrue;
-        if (m_listing.first_listing_lists(feed_bytes(), refresh_asked))
+        if (m_listing.first_listing_lists(feed_bytes(), refresh_asked) || redraws_for_prizes())
             list_draws(std::move(feed));
     });
 }
@@ -119,7 +116,9 @@ void GamePage::refresh(bool asked_by_user) {
     data::refresh_game_feed(
         m_game_id,
         [this, view, pairing, downloaded](data::GameFeed feed) {
-            if (ui::alive(view) && m_listing.refresh_lists(pairing, *downloaded, feed_bytes()))
+            if (!ui::alive(view))
+                return;
+            if (m_listing.refresh_lists(pairing, *downloaded, feed_bytes()) || redraws_for_prizes())
                 list_draws(std::move(feed));
         },
         [this, view] {
@@ -127,6 +126,12 @@ void GamePage::refresh(bool asked_by_user) {
                 set_status_line();
         },
         [downloaded](bool ok) { *downloaded = ok; });
+}
+
+bool GamePage::redraws_for_prizes() const {
+    // A row drawn again shows the prize that its payouts prefetch has stored since: with saved lines the
+    // second listing is worth its transfers.
+    return !m_tickets.lines.empty();
 }
 
 std::string GamePage::feed_bytes() const {
@@ -146,11 +151,33 @@ void GamePage::resumeGame() {
 void GamePage::list_draws(data::GameFeed feed) {
     list().delete_all_rows();
     m_draws = std::move(feed);
-    for (auto const& draw : m_draws) {
+    m_numbers = data::read_draws(m_draws, m_game_id);
+    m_tickets = {};
+    if (!m_numbers.empty()) {
+        std::vector<std::optional<data::TicketLine>> saved;
+        for (auto const& line : data::lines_of(data::read_tickets(), m_game_id))
+            saved.push_back(line.line);
+        // The feed lists its latest draw first.
+        m_tickets = data::game_tickets(saved, m_numbers.front());
+    }
+    for (std::size_t i = 0; i < m_draws.size(); ++i) {
         platform::RowSpec row;
-        row.height = draw_row_height(draw, m_game_id);
+        // A line's result is as high whatever it says, so the payouts need not be read here.
+        row.height = draw_row_height(m_draws[i], m_numbers[i], matched_line(i, false));
         list().insert_row(std::move(row));
     }
+}
+
+std::optional<MatchedLine> GamePage::matched_line(std::size_t index, bool with_payouts) const {
+    // Without lines no payouts file is read: most players save none.
+    if (m_tickets.lines.empty())
+        return std::nullopt;
+    auto const& draw = m_draws[index];
+    auto payouts = with_payouts ? data::read_payouts(m_game_id, draw.date) : data::PayoutList{};
+    auto result = data::best_match(m_tickets, m_numbers[index], payouts);
+    if (!result)
+        return std::nullopt;
+    return MatchedLine{std::move(*result), m_tickets.rule.bonus_name};
 }
 
 void GamePage::set_status_line() {
@@ -182,11 +209,11 @@ void GamePage::on_row_touch(platform::RowTouchEvent const& event) {
     fade.time_ms = dim_ms;
     m_dim_fade = engine.transitions().to(m_dim_layer, target, std::move(fade));
     std::string const& date = m_draws[size_t(event.index - 1)].date;
+    nlohmann::json params = {{"gameID", m_game_id}, {"date", date}, {"pageTitle", "Payouts: " + date}};
+    if (auto matched = matched_line(size_t(event.index - 1), true); matched && matched->result.record)
+        params["wonRecord"] = *matched->result.record;
     engine.scenes().show_overlay(
-        "payouts", {.effect = "fade",
-                    .time_ms = dim_ms,
-                    .params = {{"gameID", m_game_id}, {"date", date}, {"pageTitle", "Payouts: " + date}},
-                    .is_modal = true});
+        "payouts", {.effect = "fade", .time_ms = dim_ms, .params = std::move(params), .is_modal = true});
 }
 
 void GamePage::on_scroll(platform::ScrollEvent const& event) {

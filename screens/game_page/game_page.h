@@ -1,6 +1,8 @@
 #pragma once
 
+#include "data/draw_record.h"
 #include "data/game_feed.h"
+#include "data/ticket_match.h"
 #include "platform/button.h"
 #include "platform/rect.h"
 #include "platform/scene.h"
@@ -8,6 +10,7 @@
 #include "platform/table_view.h"
 #include "platform/text.h"
 #include "platform/transitions.h"
+#include "screens/game_page/draw_row.h"
 #include "screens/menu/slide_menu.h"
 #include "screens/payouts/payouts_host.h"
 #include "ui/page_furniture.h"
@@ -48,8 +51,12 @@ public:
 private:
     // The cached feed file as it stands, empty when there is none.
     std::string feed_bytes() const;
+    // Whether rows listed from the same bytes are listed again all the same.
+    bool redraws_for_prizes() const;
     void list_draws(data::GameFeed feed);
     void set_status_line();
+    // What the saved lines matched on the draw at index, with the prize where its payouts are cached.
+    std::optional<MatchedLine> matched_line(std::size_t index, bool with_payouts) const;
     void on_back(platform::ButtonEvent const& event);
     void on_row_touch(platform::RowTouchEvent const& event);
     void on_scroll(platform::ScrollEvent const& event);
@@ -60,6 +67,9 @@ private:
     // Set when the page is shown: from then on the page has a game.
     std::string m_feed_file;
     data::GameFeed m_draws;
+    // Their numbers, read once per listing.
+    std::vector<data::DrawRecord> m_numbers;
+    data::GameTickets m_tickets;
 
     std::unique_ptr<ui::PageFurniture> m_furniture;
     std::unique_ptr<SlideMenu> m_menu;

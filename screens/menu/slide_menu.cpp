@@ -29,6 +29,8 @@ std::string icon_of(std::string const& id) {
         return "images/locationIcon.png";
     if (id == SlideMenu::rate_id)
         return "images/rateIcon.png";
+    if (id == SlideMenu::numbers_id)
+        return "images/listIcon.png";
     return "images/moneyIcon.png";
 }
 
@@ -41,9 +43,19 @@ void fade(std::shared_ptr<platform::DisplayObject> const& object, float alpha, d
 }
 
 // Runs after the menu has closed, from copies only: a page change may take the menu away with its page.
-void act(MenuEntry const& entry, nlohmann::json const& stateNum, app::HiddenScenes hidden) {
+void act(MenuEntry const& entry, nlohmann::json const& stateNum, app::HiddenScenes hidden,
+         MenuEntry const& game) {
     auto& engine = platform::Engine::get();
     auto& scenes = engine.scenes();
+    if (entry.id == SlideMenu::numbers_id) {
+        // No advertisement and no page load: the page leads back where the game page's back button does.
+        scenes.remove_hidden();
+        nlohmann::json params = nlohmann::json::object();
+        if (!game.id.empty())
+            params = {{"gameID", game.id}, {"gameName", game.caption}};
+        scenes.go_to("myNumbers", {.effect = "fade", .time_ms = 0, .params = std::move(params)});
+        return;
+    }
     if (entry.id == SlideMenu::location_id) {
         data::delete_settings();
         scenes.remove_hidden();
@@ -116,6 +128,7 @@ void SlideMenu::build_entries(data::Settings const& settings) {
     if (settings.menuInfo)
         for (auto const& item : *settings.menuInfo)
             m_entries.push_back({item.gameId, item.gamename});
+    m_entries.push_back({numbers_id, "My Numbers"});
     m_entries.push_back({rate_id, "Rate This App"});
 }
 
@@ -180,9 +193,9 @@ void SlideMenu::close(double time_ms, std::function<void()> then) {
 
 void SlideMenu::choose(size_t index) {
     m_touch_areas[index]->set_alpha(0.2f);
-    close(chosen_slide_ms, [entry = m_entries[index], stateNum = m_stateNum, hidden = m_host.hidden] {
-        act(entry, stateNum, hidden);
-    });
+    close(chosen_slide_ms,
+          [entry = m_entries[index], stateNum = m_stateNum, hidden = m_host.hidden,
+           game = MenuEntry{m_host.gameID, m_host.gameName}] { act(entry, stateNum, hidden, game); });
 }
 
 } // namespace screens

@@ -27,6 +27,8 @@ struct SlideMenuHost {
     float list_height = 0;
     // What a page change from the menu does with the hidden scenes.
     app::HiddenScenes hidden = app::HiddenScenes::remove;
+    // The game page's game, whose numbers "My Numbers" opens; the state page has none.
+    std::string gameID, gameName;
 };
 
 struct MenuEntry {
@@ -53,6 +55,7 @@ public:
     static constexpr char states_id[] = "states";
     static constexpr char location_id[] = "location";
     static constexpr char rate_id[] = "rate";
+    static constexpr char numbers_id[] = "numbers";
 
 private:
     void build_entries(data::Settings const& settings);

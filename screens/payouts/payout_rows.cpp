@@ -1,7 +1,6 @@
 #include "screens/payouts/payout_rows.h"
 
 #include "platform/display.h"
-#include "ui/page_helpers.h"
 
 #include <algorithm>
 
@@ -10,6 +9,7 @@ namespace screens {
 namespace {
 
 constexpr float text_size = 12;
+constexpr float check_size = 12;
 // The least room between a cut prize and the third column.
 constexpr float column_gap = 6;
 
@@ -30,36 +30,20 @@ data::PayoutList payout_rows(data::PayoutList read) {
     return read;
 }
 
-std::string prize_text(data::PayoutValue const& prize) {
-    auto const* text = std::get_if<std::string>(&prize);
-    if (!text)
-        return ui::formatMoney(std::get<double>(prize));
-    if (ui::tonumber(*text))
-        return ui::formatMoney(*text);
-    constexpr std::string_view label = "Jackpot:";
-    auto at = text->find(label);
-    // A text naming a jackpot without the label is some other wording: shown as it stands.
-    if (text->find('/') == std::string::npos || at == std::string::npos)
-        return *text;
-    auto start = at + label.size();
-    auto end = text->find('/', start);
-    return ui::formatMoney(std::string_view(*text).substr(start, end - start));
-}
-
-platform::RowSpec payout_row_spec(bool category) {
+platform::RowSpec payout_row_spec(bool category, bool won) {
     platform::RowSpec row;
     row.height = payout_row_height;
     row.is_category = category;
     if (category)
         row.row_color = {platform::grey(220 / 255.0f, 0.9f), platform::grey(220 / 255.0f, 0.9f)};
     else
-        row.row_color = {platform::grey(250 / 255.0f), platform::grey(240 / 255.0f)};
+        row.row_color = {platform::grey((won ? 240 : 250) / 255.0f), platform::grey(240 / 255.0f)};
     row.line_color = platform::grey(215 / 255.0f);
     return row;
 }
 
 void draw_payout_row(platform::Group& row, data::Payout const& record, bool category, float list_width,
-                     float content_width) {
+                     float content_width, bool won) {
     auto fill = category ? platform::black() : platform::black(0.6f);
     enum class Fit { wrap, one_line };
     auto add = [&](std::string text, float x, float width, Fit fit) {
@@ -72,14 +56,20 @@ void draw_payout_row(platform::Group& row, data::Payout const& record, bool cate
     float prize_column = content_width / 2.5f, third_column = content_width * 2 / 3;
     // The third column is a quarter of the popup wide, which leaves it a margin before the popup's edge.
     float third_width = std::min(list_width / 4, list_width - third_column);
+    float match_x = 10;
+    if (won) {
+        platform::new_image(&row, "images/check.png", match_x + check_size / 2, payout_row_height / 2,
+                            check_size, check_size);
+        match_x += check_size + 2;
+    }
     if (record.match)
-        add(data::payout_text(*record.match), 10, list_width / 2.7f, Fit::wrap);
+        add(data::payout_text(*record.match), match_x, list_width / 2.7f - (match_x - 10), Fit::wrap);
     if (record.prize) {
         if (record.match || record.odds || record.num_winners)
-            add(prize_text(*record.prize), prize_column,
+            add(data::prize_text(*record.prize), prize_column,
                 std::min(list_width / 3, third_column - prize_column - column_gap), Fit::one_line);
         else
-            add(prize_text(*record.prize), 0, list_width, Fit::one_line);
+            add(data::prize_text(*record.prize), 0, list_width, Fit::one_line);
     }
     if (record.num_winners)
         add(data::payout_text(*record.num_winners), third_column, third_width, Fit::wrap);

@@ -16,16 +16,14 @@ inline constexpr char payouts_not_available[] = "Payout information is not avaia
 // the header that the first record's members call for in front.
 data::PayoutList payout_rows(data::PayoutList read);
 
-// The prize as shown: an amount (a number, or a text that is one) through formatMoney, the jackpot of a
-// "Jackpot: N/Cash: M" text, any other text as it stands.
-std::string prize_text(data::PayoutValue const& prize);
-
-// Section rows (the first row and the category records) and the others differ in colours.
-platform::RowSpec payout_row_spec(bool category);
+// Section rows (the first row and the category records) and the others differ in colours; the row of
+// the record a saved line won stands in its pressed colour.
+platform::RowSpec payout_row_spec(bool category, bool won = false);
 
 // Draws a record's texts into its row's group (origin at the row's top-left corner).
 // list_width is the popup's width, content_width the screen's.
+// A won record's match begins with a check mark.
 void draw_payout_row(platform::Group& row, data::Payout const& record, bool category, float list_width,
-                     float content_width);
+                     float content_width, bool won = false);
 
 } // namespace screens

@@ -34,8 +34,15 @@ void Payouts::create(platform::SceneEvent const& event) {
     float popup_width = 0.9f * (width + 2 * std::abs(engine.screen_origin_x()));
     platform::Group* view = this->view();
 
-    m_rows = payout_rows(data::open_payouts(data::text_member(event.params, "gameID").value_or(""),
-                                            data::text_member(event.params, "date").value_or("")));
+    auto read = data::open_payouts(data::text_member(event.params, "gameID").value_or(""),
+                                   data::text_member(event.params, "date").value_or(""));
+    std::size_t read_count = read.size();
+    m_rows = payout_rows(std::move(read));
+    // The record a saved line won, by its place in the file; the rows may have a header in front.
+    m_won_row.reset();
+    if (auto won = data::integer_member(event.params, "wonRecord");
+        won && *won >= 0 && std::size_t(*won) < read_count)
+        m_won_row = std::size_t(*won) + (m_rows.size() - read_count);
 
     float list_height = std::min(payout_row_height * float(m_rows.size()), max_list_height);
     float centre_x = width / 2, centre_y = height / 2;
@@ -63,11 +70,12 @@ void Payouts::create(platform::SceneEvent const& event) {
         if (!row || row_event.index < 1 || row_event.index > int(m_rows.size()))
             return;
         auto const& record = m_rows[size_t(row_event.index - 1)];
-        draw_payout_row(*row, record, row_event.index == 1 || record.category, popup_width, width);
+        draw_payout_row(*row, record, row_event.index == 1 || record.category, popup_width, width,
+                        m_won_row == std::size_t(row_event.index - 1));
     };
     view->insert(m_list);
     for (size_t i = 0; i < m_rows.size(); ++i)
-        m_list->insert_row(payout_row_spec(i == 0 || m_rows[i].category));
+        m_list->insert_row(payout_row_spec(i == 0 || m_rows[i].category, m_won_row == i));
 
     m_title_bar = platform::new_rect(view, centre_x, title_y, popup_width, title_bar_height);
     m_title_bar->set_fill(first_color());

@@ -8,6 +8,7 @@
 #include "platform/text.h"
 
 #include <memory>
+#include <optional>
 
 namespace screens {
 
@@ -20,6 +21,8 @@ public:
 
     // The rows as listed, header included.
     data::PayoutList const& rows() const { return m_rows; }
+    // The row of the record a saved line won, drawn checked.
+    std::optional<std::size_t> won_row() const { return m_won_row; }
     platform::TableView& list() { return *m_list; }
     platform::Rect& title_bar() { return *m_title_bar; }
     platform::Rect& backing() { return *m_backing; }
@@ -32,6 +35,7 @@ private:
     bool close();
 
     data::PayoutList m_rows;
+    std::optional<std::size_t> m_won_row;
     std::shared_ptr<platform::Rect> m_dismiss;
     std::shared_ptr<platform::Rect> m_backing;
     std::shared_ptr<platform::TableView> m_list;

@@ -1,7 +1,6 @@
 #include "screens/rows/row_items.h"
 
 #include "app/context.h"
-#include "data/draw_numbers.h"
 
 namespace screens {
 
@@ -105,9 +104,9 @@ void add_bonus_ball(RowLayout& layout, std::string value, std::size_t count, flo
              {ball_size * static_cast<float>(count) + ball_size / 2, ball_size + 20}, ball_size);
 }
 
-void add_cards(RowLayout& layout, std::vector<std::string> const& items, float card_width) {
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        auto card = data::card_of(items[i]);
+void add_cards(RowLayout& layout, std::vector<data::Card> const& cards, float card_width) {
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        auto const& card = cards[i];
         Point center = {card_width / 1.5f + card_width * static_cast<float>(i), 80};
         layout.add(image_element("images/" + card.suit + ".png", center, card_width, card_height));
         auto colors = card.red ? platform::EmbossColors{red_rank, red_rank_shadow}
@@ -117,16 +116,14 @@ void add_cards(RowLayout& layout, std::vector<std::string> const& items, float c
     }
 }
 
-float add_text_lines(RowLayout& layout, std::vector<std::string> const& parts,
-                     std::vector<std::string> const& items, float center_x, float first_y,
-                     std::optional<float> second_part_y) {
+float add_text_lines(RowLayout& layout, std::vector<std::string> const& lines, std::size_t item_count,
+                     float center_x, float first_y, std::optional<float> second_part_y) {
     auto const& font = app::myapp().font;
-    auto lines = data::text_lines(parts, items);
     float total = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        bool second_part = i == items.size();
+        bool second_part = i == item_count;
         float y = second_part && second_part_y ? *second_part_y : first_y + 20 * static_cast<float>(i);
-        auto index = layout.add(text_element(std::move(lines[i]), font, text_line_size,
+        auto index = layout.add(text_element(lines[i], font, text_line_size,
                                              second_part ? row_grey : first_color(), {center_x, y}));
         total += layout.element(index).size.height;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/draw_numbers.h"
 #include "screens/rows/row_layout.h"
 
 #include <optional>
@@ -39,13 +40,12 @@ void add_balls(RowLayout& layout, std::vector<std::string> const& items, float b
 void add_bonus_ball(RowLayout& layout, std::string value, std::size_t count, float ball_size);
 // Cards card_width wide and 57 high, card_width apart, centres 80 down; each rank raised by a third of
 // the card's width and coloured by its suit.
-void add_cards(RowLayout& layout, std::vector<std::string> const& items, float card_width);
+void add_cards(RowLayout& layout, std::vector<data::Card> const& cards, float card_width);
 
-// The "CA3" lines centred on center_x: the items in the first colour 20 apart from first_y, then the
-// second part, if any, in grey at second_part_y or else 20 under the last item. Returns the sum of the
-// lines' heights.
-float add_text_lines(RowLayout& layout, std::vector<std::string> const& parts,
-                     std::vector<std::string> const& items, float center_x, float first_y,
-                     std::optional<float> second_part_y = std::nullopt);
+// The "CA3" lines centred on center_x: the first item_count lines, the items, in the first colour 20
+// apart from first_y, then the second part, if any, in grey at second_part_y or else 20 under the last
+// item. Returns the sum of the lines' heights.
+float add_text_lines(RowLayout& layout, std::vector<std::string> const& lines, std::size_t item_count,
+                     float center_x, float first_y, std::optional<float> second_part_y = std::nullopt);
 
 } // namespace screens

@@ -1,12 +1,12 @@
 #include "screens/state_page/game_row.h"
 
 #include "app/context.h"
-#include "data/draw_numbers.h"
+#include "data/draw_record.h"
 #include "data/game_feed.h"
 #include "data/jackpot.h"
+#include "data/text_helpers.h"
 #include "platform/engine.h"
 #include "screens/rows/row_items.h"
-#include "ui/page_helpers.h"
 
 #include <cmath>
 #include <string>
@@ -38,12 +38,11 @@ std::string shortened_title(std::string const& name) {
     return count > limit ? name.substr(0, cut) + "..." : name;
 }
 
-float rule_height(data::Game const& game) {
-    auto const& numbers = game.lastdraw_numbers;
-    float height = 90 + 50 * static_cast<float>(data::parts(numbers).size());
-    if (game.jackpot && !data::has_bonus_ball(game.game_id))
+float rule_height(data::Game const& game, data::DrawRecord const& numbers) {
+    float height = 90 + 50 * static_cast<float>(numbers.part_count);
+    if (game.jackpot && !numbers.bonus_ball_game)
         height += 90;
-    auto pieces = ui::split(numbers, '-').size();
+    auto pieces = numbers.piece_count;
     if (pieces >= 22)
         return 300;
     if (pieces >= 20)
@@ -77,17 +76,16 @@ private:
 
 } // namespace
 
-RowLayout game_row_layout(data::Game const& game, float row_width) {
+RowLayout game_row_layout(data::Game const& game, data::DrawRecord const& numbers, float row_width) {
     auto const& context = app::myapp();
     float center_x = row_width / 2;
     bool has_jackpot = game.jackpot.has_value();
     float jackpot_shift = has_jackpot ? jackpot_room : 0;
-    auto parts = data::catalogue_parts(game);
-    auto items = data::items(parts.empty() ? std::string() : parts[0], game.game_id);
-    auto kind = data::layout_of(game.game_id, items);
+    auto const& items = numbers.items;
+    auto kind = numbers.layout;
 
     RowLayout layout;
-    layout.set_rule_height(rule_height(game));
+    layout.set_rule_height(rule_height(game, numbers));
     auto title = layout
                      .element(layout.add(embossed_text_element(shortened_title(game.game_name), bebas_font,
                                                                30, first_color(), {center_x, 22})))
@@ -102,44 +100,45 @@ RowLayout game_row_layout(data::Game const& game, float row_width) {
     auto block = layout.size();
     switch (kind) {
     case data::DrawLayout::lines:
-        lines_height = add_text_lines(layout, parts, items, center_x, 70);
+        lines_height = add_text_lines(layout, numbers.lines, items.size(), center_x, 70);
         r = lines_height + title.height() + 45;
         break;
     case data::DrawLayout::cards:
-        add_cards(layout, items, ball_size);
+        add_cards(layout, numbers.cards, ball_size);
         layout.place_block(block, center_x, 10 + jackpot_shift);
         r = 80 + title.height() + 15 + jackpot_shift;
         break;
     case data::DrawLayout::balls:
         add_balls(layout, items, ball_size);
-        if (data::has_bonus_ball(game.game_id) && parts.size() >= 2)
-            add_bonus_ball(layout, data::value_of(parts[1]), items.size(), ball_size);
+        if (numbers.bonus)
+            add_bonus_ball(layout, *numbers.bonus, items.size(), ball_size);
         r = title.height() + date.height() + layout.span(block).height() + 20;
         layout.place_block(block, center_x, 20 + jackpot_shift);
         break;
     }
 
     float jackpot_y = date.center().y + 30;
-    if (game.game_id == "CA3" && parts.size() >= 2)
+    if (kind == data::DrawLayout::lines && !numbers.extras.empty())
         jackpot_y += lines_height + 5;
     // A line of text is as high whatever it says, so a stand-in amount measures the place.
-    layout.reserve(embossed_text_element(ui::formatMoney(std::nullopt), context.font, 28, second_color(),
+    layout.reserve(embossed_text_element(data::formatMoney(std::nullopt), context.font, 28, second_color(),
                                          {center_x + 12, jackpot_y}));
 
     LowerLines lower(layout, r, has_jackpot ? 20 : 0);
     if (kind != data::DrawLayout::lines) {
-        std::size_t first_extra = data::has_bonus_ball(game.game_id) ? 2 : 1;
-        for (std::size_t i = first_extra; i < parts.size(); ++i)
-            lower.add(text_element(parts[i], bebas_font, 20, row_grey, {center_x, 0}));
+        // The bonus ball carries the second part.
+        std::size_t first_extra = numbers.bonus_ball_game ? 1 : 0;
+        for (std::size_t i = first_extra; i < numbers.extras.size(); ++i)
+            lower.add(text_element(numbers.extras[i].text, bebas_font, 20, row_grey, {center_x, 0}));
     }
-    if (data::has_date_items(game.game_id))
-        lower.add(text_element(data::dateCaption, context.font, 20, row_grey, {center_x, 0}), false);
+    if (numbers.caption)
+        lower.add(text_element(*numbers.caption, context.font, 20, row_grey, {center_x, 0}), false);
     if (has_jackpot)
         lower.add_separator(row_width);
     lower.add(text_element("Next Draw Date: " + data::display_date(data::year_month_day(game.nextdraw_date)),
                            context.fontBold, 16, row_grey, {center_x, 0}));
     if (has_jackpot)
-        lower.add(embossed_text_element("Next Jackpot: " + ui::formatMoney(*game.jackpot), context.font, 20,
+        lower.add(embossed_text_element("Next Jackpot: " + data::formatMoney(*game.jackpot), context.font, 20,
                                         second_color(), {center_x, 0}));
 
     if (context.icons) {
@@ -151,12 +150,13 @@ RowLayout game_row_layout(data::Game const& game, float row_width) {
     return layout;
 }
 
-float game_row_height(data::Game const& game) {
-    return game_row_layout(game, platform::Engine::get().content_width()).height();
+float game_row_height(data::Game const& game, data::DrawRecord const& numbers) {
+    return game_row_layout(game, numbers, platform::Engine::get().content_width()).height();
 }
 
-void draw_game_row(std::shared_ptr<Group> const& row, data::Game const& game, float row_width) {
-    auto layout = game_row_layout(game, row_width);
+void draw_game_row(std::shared_ptr<Group> const& row, data::Game const& game, data::DrawRecord const& numbers,
+                   float row_width) {
+    auto layout = game_row_layout(game, numbers, row_width);
     data::prefetch_feed(game.game_id);
     layout.draw(*row);
     // Only the amount's height is known ahead; its width, and so the icon's place, come with the answer.
@@ -170,7 +170,7 @@ void draw_game_row(std::shared_ptr<Group> const& row, data::Game const& game, fl
         for (auto const& object : *shown)
             if (auto drawn = object.lock())
                 drawn->remove_self();
-        auto amount = embossed_text_element(ui::formatMoney(body), place.text.font,
+        auto amount = embossed_text_element(data::formatMoney(body), place.text.font,
                                             place.text.font_size, place.color, place.center);
         *shown = {amount.draw(*row), jackpot_icon_element(amount.box(), amount.box().left - 12).draw(*row)};
     };

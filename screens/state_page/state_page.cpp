@@ -40,15 +40,21 @@ void StatePage::create(platform::SceneEvent const&) {
     list.on_row_render = [this](platform::RowRenderEvent const& event) {
         auto row = event.row.lock();
         if (row && event.index >= 1 && event.index <= int(m_games.size()))
-            draw_game_row(row, m_games[size_t(event.index - 1)], event.width);
+            draw_game_row(row, m_games[size_t(event.index - 1)], m_numbers[size_t(event.index - 1)],
+                          event.width);
     };
     list.on_row_touch = [this](platform::RowTouchEvent const& event) { on_row_touch(event); };
     list.on_scroll = [this](platform::ScrollEvent const& event) { on_scroll(event); };
 
-    m_menu = std::make_unique<SlideMenu>(
-        SlideMenuHost{m_furniture->layer(), m_furniture->status_line(), m_furniture->cover(),
-                      m_furniture->bar_bottom(), height - m_furniture->top(), app::HiddenScenes::remove},
-        m_settings);
+    m_menu = std::make_unique<SlideMenu>(SlideMenuHost{m_furniture->layer(),
+                                                       m_furniture->status_line(),
+                                                       m_furniture->cover(),
+                                                       m_furniture->bar_bottom(),
+                                                       height - m_furniture->top(),
+                                                       app::HiddenScenes::remove,
+                                                       {},
+                                                       {}},
+                                         m_settings);
 }
 
 void StatePage::show(platform::SceneEvent const& event) {
@@ -75,6 +81,7 @@ void StatePage::hide(platform::SceneEvent const& event) {
         return;
     list().delete_all_rows();
     m_games.clear();
+    m_numbers.clear();
 }
 
 void StatePage::destroy(platform::SceneEvent const&) {
@@ -86,11 +93,13 @@ void StatePage::displayFeed(std::string const& feedName) {
     status_line().set_text(data::status_line(feedName, caches));
     list().delete_all_rows();
     m_games.clear();
+    m_numbers.clear();
     if (auto const* entry = data::entry_at(catalogue, m_settings.stateNum.value_or(0))) {
         m_games = entry->game;
-        for (auto const& game : m_games) {
+        m_numbers = data::read_draws(m_games);
+        for (std::size_t i = 0; i < m_games.size(); ++i) {
             platform::RowSpec row;
-            row.height = game_row_height(game);
+            row.height = game_row_height(m_games[i], m_numbers[i]);
             list().insert_row(std::move(row));
         }
     }

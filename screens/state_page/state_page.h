@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/catalogue.h"
+#include "data/draw_record.h"
 #include "data/settings.h"
 #include "platform/button.h"
 #include "platform/scene.h"
@@ -45,6 +46,8 @@ private:
     data::Settings m_settings;
     // The games of the rows, by position.
     std::vector<data::Game> m_games;
+    // Their latest draws, read once per listing.
+    std::vector<data::DrawRecord> m_numbers;
 
     std::unique_ptr<ui::PageFurniture> m_furniture;
     std::unique_ptr<SlideMenu> m_menu;

@@ -2,8 +2,6 @@
 #include "tests/support/test_support.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -28,29 +26,13 @@ double dim_alpha(json const& dump) {
     return -1;
 }
 
-// Runs the real binary, headless, on the single-state package against the sample server: the script's
-// lines, each "dump" line writing the next of the dumps given back.
+// The real binary, headless, on the single-state package against the sample server, over a fresh data
+// folder: the script's lines, each "dump" line writing the next of the dumps given back.
 std::vector<json> run_road(std::vector<std::string> const& lines) {
     testing_support::ServerProcess server({"--data", (build_dir() / "sample-data").string()});
     EXPECT_TRUE(server.started()) << server.log();
     testing_support::TempDir run;
-    auto dump = [&](std::size_t i) { return (run.path() / ("dump" + std::to_string(i) + ".json")).string(); };
-    auto script = run.path() / "road.txt";
-    std::size_t dumps = 0;
-    {
-        std::ofstream out(script);
-        for (auto const& line : lines)
-            out << (line == "dump" ? "dump " + dump(dumps++) : line) << "\n";
-    }
-    std::string command = (build_dir() / "tarnwick").string() + " --headless --package " +
-                          (build_dir() / "packages" / "state").string() + " --data " +
-                          (run.path() / "data").string() + " --server " + server.url() + " --script " +
-                          script.string() + " > " + (run.path() / "out.txt").string() + " 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << testing_support::read_file(run.path() / "out.txt");
-    std::vector<json> result;
-    for (std::size_t i = 0; i < dumps; ++i)
-        result.push_back(json::parse(testing_support::read_file(dump(i)), nullptr, false));
-    return result;
+    return testing_support::run_script(server.url(), run.path() / "data", run.path(), lines);
 }
 
 // The real binary, headless, on the single-state package against the sample server: from the state page to

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -61,6 +63,53 @@ std::optional<platform::Bounds> find_text(nlohmann::json const& stage, std::stri
     };
     look(look, stage);
     return found;
+}
+
+bool shows(nlohmann::json const& stage, std::function<bool(nlohmann::json const&)> const& match) {
+    auto look = [&](auto const& self, nlohmann::json const& node) -> bool {
+        if (!node.is_object() || !node.value("visible", true))
+            return false;
+        if (match(node))
+            return true;
+        if (node.contains("children"))
+            for (auto const& child : node["children"])
+                if (self(self, child))
+                    return true;
+        return false;
+    };
+    return look(look, stage);
+}
+
+bool shows_text_beginning(nlohmann::json const& stage, std::string const& start) {
+    return shows(stage, [&](nlohmann::json const& node) {
+        return node.contains("text") && node["text"].is_string() &&
+               node["text"].get<std::string>().starts_with(start);
+    });
+}
+
+std::vector<nlohmann::json> run_script(std::string const& server_url, std::filesystem::path const& data,
+                                       std::filesystem::path const& work,
+                                       std::vector<std::string> const& lines) {
+    static int runs = 0;
+    auto name = "run" + std::to_string(++runs);
+    auto dump = [&](std::size_t i) { return (work / (name + "-" + std::to_string(i) + ".json")).string(); };
+    auto script = work / (name + ".txt");
+    auto out = work / (name + "-out.txt");
+    std::size_t dumps = 0;
+    {
+        std::ofstream text(script);
+        for (auto const& line : lines)
+            text << (line == "dump" ? "dump " + dump(dumps++) : line) << "\n";
+    }
+    std::string command = (build_dir() / "tarnwick").string() + " --headless --package " +
+                          (build_dir() / "packages" / "state").string() + " --data " + data.string() +
+                          " --server " + server_url + " --script " + script.string() + " > " + out.string() +
+                          " 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << read_file(out);
+    std::vector<nlohmann::json> result;
+    for (std::size_t i = 0; i < dumps; ++i)
+        result.push_back(nlohmann::json::parse(read_file(dump(i)), nullptr, false));
+    return result;
 }
 
 TempDir::TempDir() {

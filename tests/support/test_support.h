@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -28,6 +29,18 @@ std::vector<std::string> names_in(std::filesystem::path const& folder);
 
 // Bounds of the topmost shown text of a dumped display tree whose whole text is this.
 std::optional<platform::Bounds> find_text(nlohmann::json const& stage, std::string const& text);
+
+// Whether a shown node of a dumped display tree (a hidden one hides its children) matches.
+bool shows(nlohmann::json const& stage, std::function<bool(nlohmann::json const&)> const& match);
+// Whether a shown text of the tree begins with start.
+bool shows_text_beginning(nlohmann::json const& stage, std::string const& start);
+
+// Runs the built binary headless on the single-state package against the server, over the data folder:
+// the script's lines, each "dump" line writing the next of the dumps given back. The script, the dumps and
+// the app's output go into work, under names of their own for every run.
+std::vector<nlohmann::json> run_script(std::string const& server_url, std::filesystem::path const& data,
+                                       std::filesystem::path const& work,
+                                       std::vector<std::string> const& lines);
 
 // A fresh folder under the system's temporary directory, removed when the object goes.
 class TempDir {

@@ -1,6 +1,7 @@
 #include "app/print.h"
 #include "app/tests/app_fixture.h"
-#include "ui/page_helpers.h"
+#include "ui/file_exists.h"
+#include "ui/print_r.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "screens/game_page/draw_row.h"
 
 #include "app/context.h"
+#include "data/draw_record.h"
 #include "data/endpoints.h"
 #include "screens/rows/tests/changing_rows.h"
 #include "screens/rows/tests/row_fixture.h"
@@ -36,7 +37,7 @@ protected:
     std::shared_ptr<Group> draw(data::Draw const& record, std::string const& gameId, int position = 1,
                                 int count = 1, bool on_stage = true) {
         auto row = new_row(on_stage);
-        screens::draw_draw_row(row, record, position, count, gameId, 320);
+        screens::draw_draw_row(row, record, data::read_draw(record, gameId), position, count, gameId, 320);
         return row;
     }
 
@@ -132,9 +133,9 @@ TEST_F(DrawRows, RowCases) {
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.gameId + " " + c.draw.lastDrawNumbers + (c.draw.nextJackpot ? " jackpot member" : ""));
-        auto layout = screens::draw_row_layout(c.draw, c.gameId, 320);
+        auto layout = screens::draw_row_layout(c.draw, data::read_draw(c.draw, c.gameId), 320);
         EXPECT_EQ(layout.rule_height(), c.rule);
-        float height = screens::draw_row_height(c.draw, c.gameId);
+        float height = screens::draw_row_height(c.draw, data::read_draw(c.draw, c.gameId));
         EXPECT_EQ(height, c.height.value_or(layout.bottom()));
         EXPECT_GE(height, layout.bottom());
 
@@ -230,7 +231,8 @@ TEST_F(DrawRows, DateGameCaptionsItsItemsAboveTheHint) {
     EXPECT_NEAR(center(*row, *caption).x, 160, 0.01);
     EXPECT_NEAR(center(*row, *caption).y, 116, 0.01);
     EXPECT_NEAR(center(*row, *all.texts.back()).y, 116 + 15, 0.01);
-    EXPECT_EQ(screens::draw_row_height(draw_of("3-5-16"), "NE2"), lowest(*row));
+    EXPECT_EQ(screens::draw_row_height(draw_of("3-5-16"), data::read_draw(draw_of("3-5-16"), "NE2")),
+              lowest(*row));
     EXPECT_EQ(text_of(shown(*draw(draw_of("3-5-16"), "NE3")), "Month / Day / Year"), nullptr);
 }
 
@@ -281,7 +283,8 @@ TEST_F(DrawRows, CardsShowTheirSuitAndARankColouredBySuit) {
         // No extras for a card draw: the hint follows the cards.
         EXPECT_EQ(all.texts.size(), 1 + 3 + 1u);
         EXPECT_NEAR(center(*row, *all.texts.back()).y, 120, 0.01);
-        EXPECT_EQ(screens::draw_row_height(draw_of(numbers), "PC"), lowest(*row));
+        EXPECT_EQ(screens::draw_row_height(draw_of(numbers), data::read_draw(draw_of(numbers), "PC")),
+                  lowest(*row));
     }
 }
 
@@ -315,7 +318,10 @@ TEST_F(DrawRows, TextLinesOfCA3StandOneBelowTheOther) {
         auto const* jackpot = text_of(all, "Jackpot: $1.5 Million");
         ASSERT_NE(jackpot, nullptr);
         EXPECT_NEAR(center(*row, *jackpot).y, h + 65, 0.01);
-        EXPECT_EQ(screens::draw_row_layout(draw_of(c.numbers, "1500000"), "CA3", 320).rule_height(), 200);
+        EXPECT_EQ(screens::draw_row_layout(draw_of(c.numbers, "1500000"),
+                                           data::read_draw(draw_of(c.numbers, "1500000"), "CA3"), 320)
+                      .rule_height(),
+                  200);
     }
 }
 
@@ -409,6 +415,31 @@ TEST_F(ServedDrawRows, ALateAnswerForARowThatHasGoneIsDropped) {
     settle();
     EXPECT_EQ(removed_hint->text(), "Click For Payouts");
     EXPECT_EQ(shown(*kept).texts.back()->text(), "Top prize sold in Erie, PA");
+}
+
+// A draw line of thousands of items and parts once cost every frame its whole length and memory by the
+// gigabyte: a row lays out the first 40 items and parts, each cut to 200 characters, and the feed's
+// reading says so in one log line.
+TEST_F(DrawRows, ItemsAndPartsBeyondTheBoundAreLeftOut) {
+    std::string text = numbers(1000) + ",Bonus: 1," + std::string(5000, 'x');
+    for (int i = 0; i < 100; ++i)
+        text += ",Extra: " + std::to_string(i);
+    data::GameFeed feed(3, draw_of(text));
+
+    auto mark = engine().log().size();
+    auto read = data::read_draws(feed, "P5");
+    EXPECT_EQ(engine().log().size() - mark, 1u);
+    data::read_draws({draw_of("1-2-3")}, "P5");
+    EXPECT_EQ(engine().log().size() - mark, 1u);
+
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_TRUE(read[0].cut);
+    EXPECT_EQ(read[0].items.size(), 40u);
+    EXPECT_EQ(read[0].extras.size(), 39u);
+    auto row = new_row();
+    screens::draw_draw_row(row, feed[0], read[0], 1, 1, "P5", 320);
+    EXPECT_EQ(items(*row).size(), 40u);
+    EXPECT_NE(text_of(shown(*row), std::string(197, 'x') + "..."), nullptr);
 }
 
 class ChangingDrawRows : public rowtest::ChangingRows<DrawRows> {};

@@ -2,9 +2,11 @@
 #include "platform/ads.h"
 #include "platform/dialogs.h"
 #include "platform/http_client.h"
+#include "platform/image.h"
 #include "platform/line.h"
 #include "platform/rect.h"
 #include "platform/scene_manager.h"
+#include "platform/text.h"
 #include "screens/state_page/tests/page_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -473,6 +476,57 @@ TEST_F(GamePageServedTest, ARowScrolledOutAndBackAsksAgainAndItsTapDimsThePageUn
     tap(160, 300);
     EXPECT_FLOAT_EQ(game_page()->dim_layer().alpha(), 0);
     EXPECT_TRUE(engine().scenes().overlay_name().empty());
+}
+
+// Texts and images of a list row, in drawing order.
+void collect(platform::Group const& group, std::vector<std::string>& texts,
+             std::vector<std::string>& images) {
+    for (auto const& child : group.children()) {
+        if (auto const* text = dynamic_cast<platform::Text const*>(child.get()))
+            texts.push_back(text->text());
+        else if (auto const* image = dynamic_cast<platform::Image const*>(child.get()))
+            images.push_back(image->asset());
+        else if (auto const* inner = dynamic_cast<platform::Group const*>(child.get()))
+            collect(*inner, texts, images);
+    }
+}
+
+// Saved lines on the game page: each draw row says what the best of them matched, with its balls ringed
+// and, once the draw's payouts are cached, the prize; a tap hands the won record to the overlay. A line
+// that no longer fits the game is never matched.
+TEST_F(GamePageTest, SavedLinesAreMatchedOnEveryDraw) {
+    start_served();
+    std::ofstream(documents() / "tickets.json") << R"({"101": [{"numbers": [2, 40, 41, 47, 3], "bonus": 1},
+        {"numbers": [2, 40, 41, 47, 66], "bonus": 26}, {"numbers": [2, 40, 41, 47, 66, 5]}]})";
+    engine().scenes().go_to(
+        "gamePage",
+        {.effect = "fade", .time_ms = 0, .params = {{"gameID", "101"}, {"gameName", "Powerball"}}});
+    settle();
+    auto row = [&](int index) {
+        std::vector<std::string> texts, images;
+        collect(*game_page()->list().row_group(index), texts, images);
+        return std::pair{texts, images};
+    };
+    auto [texts, images] = row(1);
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](std::string const& text) {
+        return text.starts_with("Matched 5 + Powerball");
+    }));
+    EXPECT_EQ(std::count(images.begin(), images.end(), "images/ringBall.png"), 6);
+
+    // The rows' prefetches have cached the payouts: listed again, the first row shows its prize.
+    game_page()->displayFeed();
+    frames(2);
+    auto first = row(1).first;
+    auto prize = std::find_if(first.begin(), first.end(), [](std::string const& text) {
+        return text.starts_with("Matched 5 + Powerball: $");
+    });
+    EXPECT_NE(prize, first.end());
+    tap(game_page()->list().row_group(1)->content_bounds().center().x,
+        game_page()->list().row_group(1)->content_bounds().top + 20);
+    run_for(300);
+    auto* overlay = dynamic_cast<pagetest::PayoutsStandIn*>(engine().scenes().overlay_scene());
+    ASSERT_TRUE(overlay);
+    EXPECT_EQ(overlay->params().value("wonRecord", -1), 0);
 }
 
 } // namespace

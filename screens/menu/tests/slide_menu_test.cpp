@@ -43,15 +43,17 @@ TEST_F(SlideMenuTest, EntriesOfBothEditionsFollowTheSavedGameList) {
         std::vector<std::string> captions;
     };
     for (auto const& [appType, expected] :
-         {Case{"State", {"Ohio Overview", "Rolling Cash 5", "Classic Lotto", "Pick 3", "Rate This App"}},
+         {Case{"State",
+               {"Ohio Overview", "Rolling Cash 5", "Classic Lotto", "Pick 3", "My Numbers", "Rate This App"}},
           Case{"All",
-               {"Change Location", "Ohio Overview", "Rolling Cash 5", "Classic Lotto", "Pick 3",
+               {"Change Location", "Ohio Overview", "Rolling Cash 5", "Classic Lotto", "Pick 3", "My Numbers",
                 "Rate This App"}}}) {
         SCOPED_TRACE(appType);
         start({.appType = appType});
         EXPECT_EQ(captions(), expected);
         EXPECT_EQ(menu().entries().back().id, "rate");
-        EXPECT_EQ(menu().entries()[expected.size() - 5].id, "states");
+        EXPECT_EQ(menu().entries()[expected.size() - 2].id, "numbers");
+        EXPECT_EQ(menu().entries()[expected.size() - 6].id, "states");
         // Each caption 40 below the last, the first at the status line's height under the panel's top.
         float panel_top = menu().panel().content_bounds().top;
         float first = panel_top + page()->status_line().height();

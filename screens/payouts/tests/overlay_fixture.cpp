@@ -41,18 +41,18 @@ void HostPage::resumeGame() {
     engine.scenes().remove_scene("payouts");
 }
 
-void HostPage::open(std::string const& gameID, std::string const& date) {
+void HostPage::open(std::string const& gameID, std::string const& date, std::optional<int> wonRecord) {
     auto& engine = platform::Engine::get();
     platform::TransitionTarget target;
     target.alpha = 0.5f;
     platform::TransitionOptions fade;
     fade.time_ms = 250;
     m_fade = engine.transitions().to(m_dim, target, fade);
+    nlohmann::json params = {{"gameID", gameID}, {"date", date}, {"pageTitle", "Payouts: " + date}};
+    if (wonRecord)
+        params["wonRecord"] = *wonRecord;
     engine.scenes().show_overlay(
-        "payouts", {.effect = "fade",
-                    .time_ms = 250,
-                    .params = {{"gameID", gameID}, {"date", date}, {"pageTitle", "Payouts: " + date}},
-                    .is_modal = true});
+        "payouts", {.effect = "fade", .time_ms = 250, .params = std::move(params), .is_modal = true});
 }
 
 void OverlayTest::start(std::string const& server) {
@@ -76,8 +76,9 @@ HostPage& OverlayTest::host() {
     return *page;
 }
 
-screens::Payouts& OverlayTest::open(std::string const& gameID, std::string const& date) {
-    host().open(gameID, date);
+screens::Payouts& OverlayTest::open(std::string const& gameID, std::string const& date,
+                                    std::optional<int> wonRecord) {
+    host().open(gameID, date, wonRecord);
     run_for(300);
     auto* shown = overlay();
     if (!shown)

@@ -24,7 +24,9 @@ public:
     void create(platform::SceneEvent const& event) override;
     void resumeGame() override;
 
-    void open(std::string const& gameID, std::string const& date);
+    // wonRecord: the record a saved line won, as the game page passes it.
+    void open(std::string const& gameID, std::string const& date,
+              std::optional<int> wonRecord = std::nullopt);
     // A tap on the page's one draw row opens the overlay for this draw, as on the game page.
     void set_row_draw(std::string const& gameID, std::string const& date) { m_row_draw = {gameID, date}; }
     platform::TableView& list() { return *m_list; }
@@ -50,7 +52,8 @@ protected:
 
     HostPage& host();
     // Opens the overlay for the draw and lets its fade end.
-    screens::Payouts& open(std::string const& gameID, std::string const& date);
+    screens::Payouts& open(std::string const& gameID, std::string const& date,
+                           std::optional<int> wonRecord = std::nullopt);
     screens::Payouts* overlay();
     void write_payouts(std::string const& gameID, std::string const& date, std::string const& content);
 

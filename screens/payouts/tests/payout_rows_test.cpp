@@ -77,7 +77,7 @@ TEST(PayoutRows, PrizeRule) {
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(data::payout_text(c.prize));
-        EXPECT_EQ(screens::prize_text(c.prize), c.shown);
+        EXPECT_EQ(data::prize_text(c.prize), c.shown);
     }
 }
 

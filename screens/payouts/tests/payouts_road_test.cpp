@@ -94,7 +94,7 @@ TEST_F(PayoutsRoad, ATapOnADrawShowsThePayoutsOfThatDrawFromItsFile) {
         auto const& record = records.at(size_t(i - 2));
         auto prize = record["prize"].is_number() ? data::PayoutValue(record["prize"].get<double>())
                                                  : data::PayoutValue(record["prize"].get<std::string>());
-        EXPECT_EQ(texts(i), (std::vector<std::string>{record["match"], screens::prize_text(prize),
+        EXPECT_EQ(texts(i), (std::vector<std::string>{record["match"], data::prize_text(prize),
                                                       record["num_winners"]}));
     }
     EXPECT_GE(drawn, 8) << "the list shows eight and a bit of its rows";

@@ -394,4 +394,30 @@ TEST_F(PayoutsOverlay, ClosedWhileStillComingInThePageIsUndimmedAllTheSame) {
     EXPECT_EQ(engine().scenes().current_scene_name(), "gamePage");
 }
 
+// The record a saved line won stands in its row's pressed colour, its match after a check mark; a record
+// beyond the file marks nothing.
+TEST_F(PayoutsOverlay, TheRecordASavedLineWonIsChecked) {
+    start();
+    write_payouts("101", "2016-01-05", winners_rows(3).dump());
+    auto& overlay = open("101", "2016-01-05", 1);
+    // The header comes first.
+    EXPECT_EQ(overlay.won_row(), 2u);
+    EXPECT_EQ(row_background(3), row_pressed_fill);
+    EXPECT_EQ(row_background(2), row_fill);
+    auto checks = [&](int index) {
+        int found = 0;
+        for (auto const& child : overlay.list().row_group(index)->children())
+            if (auto const* image = dynamic_cast<platform::Image const*>(child.get()))
+                found += image->asset() == "images/check.png" ? 1 : 0;
+        return found;
+    };
+    EXPECT_EQ(checks(3), 1);
+    EXPECT_EQ(checks(2), 0);
+    TearDown();
+
+    start();
+    write_payouts("101", "2016-01-05", winners_rows(3).dump());
+    EXPECT_EQ(open("101", "2016-01-05", 3).won_row(), std::nullopt);
+}
+
 } // namespace

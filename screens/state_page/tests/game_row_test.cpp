@@ -2,6 +2,7 @@
 
 #include "app/context.h"
 #include "data/draw_numbers.h"
+#include "data/draw_record.h"
 #include "data/endpoints.h"
 #include "screens/rows/tests/changing_rows.h"
 #include "screens/rows/tests/row_fixture.h"
@@ -34,7 +35,7 @@ class GameRows : public rowtest::RowFixture {
 protected:
     std::shared_ptr<Group> draw(data::Game const& game, float width = 320, bool on_stage = true) {
         auto row = new_row(on_stage);
-        screens::draw_game_row(row, game, width);
+        screens::draw_game_row(row, game, data::read_draw(game), width);
         return row;
     }
 
@@ -79,12 +80,13 @@ TEST_F(GameRows, RuleHeightFollowsPartsJackpotAndItemCount) {
     for (auto const& c : cases) {
         auto game =
             game_of(c.id, c.numbers, c.jackpot ? std::optional<std::string>("1000000") : std::nullopt);
-        EXPECT_EQ(screens::game_row_layout(game, 320).rule_height(), c.height) << c.id << " " << c.numbers;
+        EXPECT_EQ(screens::game_row_layout(game, data::read_draw(game), 320).rule_height(), c.height)
+            << c.id << " " << c.numbers;
     }
     auto with_extra = game_of("P3", "1-2-3");
     with_extra.extraName = "Multiplier";
     with_extra.extraNumbers = "2";
-    EXPECT_EQ(screens::game_row_layout(with_extra, 320).rule_height(), 140);
+    EXPECT_EQ(screens::game_row_layout(with_extra, data::read_draw(with_extra), 320).rule_height(), 140);
 }
 
 // Where the content fits, the rule's height stands; where it does not, the row reaches down to the bottom
@@ -115,8 +117,8 @@ TEST_F(GameRows, RowsAreNeverShorterThanWhatTheyDraw) {
         SCOPED_TRACE(c.id + " " + c.numbers + (c.jackpot ? " jackpot" : ""));
         auto game =
             game_of(c.id, c.numbers, c.jackpot ? std::optional<std::string>("1500000") : std::nullopt);
-        auto layout = screens::game_row_layout(game, 320);
-        float height = screens::game_row_height(game);
+        auto layout = screens::game_row_layout(game, data::read_draw(game), 320);
+        float height = screens::game_row_height(game, data::read_draw(game));
         EXPECT_EQ(height, layout.height());
         if (c.grows) {
             EXPECT_GT(layout.bottom(), layout.rule_height());
@@ -135,7 +137,8 @@ TEST_F(GameRows, RowsAreNeverShorterThanWhatTheyDraw) {
 TEST_F(GameRows, TheJackpotsPlaceKeepsClearOfTheDrawnItems) {
     for (std::string numbers : {"10H-QS-3D-AC-5S", "05-12-23-34-45"}) {
         SCOPED_TRACE(numbers);
-        auto layout = screens::game_row_layout(game_of("PC", numbers, "1500000"), 320);
+        auto layout = screens::game_row_layout(game_of("PC", numbers, "1500000"),
+                                               data::read_draw(game_of("PC", numbers, "1500000")), 320);
         ASSERT_EQ(layout.reserved().size(), 1u);
         auto place = layout.element(layout.reserved().front()).box();
         int items = 0;
@@ -194,7 +197,7 @@ TEST_F(GameRows, BallsLineUpInTheirBlockCentredAcrossTheRow) {
             if (ends_with(image->asset(), "Ball.png"))
                 balls.push_back(image);
         ASSERT_EQ(balls.size(), c.centres.size());
-        auto items = data::items(c.numbers, c.id);
+        auto items = data::read_draw(game_of(c.id, c.numbers)).items;
         for (std::size_t i = 0; i < balls.size(); ++i) {
             EXPECT_EQ(balls[i]->asset(), "images/orangeBall.png");
             EXPECT_EQ(balls[i]->width(), 44);
@@ -488,7 +491,7 @@ TEST_F(GameRows, ArrowSitsAtTheRightEdgeHalfWayDown) {
         EXPECT_EQ(arrow->height(), 40);
         auto at = center(*row, *arrow);
         EXPECT_NEAR(at.x, width - 20, 0.01);
-        EXPECT_NEAR(at.y, screens::game_row_height(game) / 2, 0.01);
+        EXPECT_NEAR(at.y, screens::game_row_height(game, data::read_draw(game)) / 2, 0.01);
         EXPECT_NEAR(items_span(*row).center().x, width / 2, 0.01);
     }
 }
@@ -587,7 +590,7 @@ TEST_F(JackpotRows, ACardGamesJackpotLeavesItsCardsInView) {
     auto all = shown(*row);
     auto const* amount = text_of(all, "$125,000");
     ASSERT_NE(amount, nullptr);
-    auto layout = screens::game_row_layout(game, 320);
+    auto layout = screens::game_row_layout(game, data::read_draw(game), 320);
     auto place = layout.element(layout.reserved().front()).box();
     EXPECT_NEAR(bounds(*row, *amount).top, place.top, 0.01);
     EXPECT_NEAR(bounds(*row, *amount).bottom, place.bottom, 0.01);
@@ -617,6 +620,22 @@ TEST_F(JackpotRows, ALateAnswerForARowThatHasGoneChangesNothing) {
     EXPECT_EQ(text_of(shown(*removed), "$1.5 Million"), nullptr);
     EXPECT_EQ(kept->num_children(), kept_children + 2);
     EXPECT_NE(text_of(shown(*kept), "$1.5 Million"), nullptr);
+}
+
+// The state page's row of a catalogue game with a hostile latest draw shows the first 40 items.
+TEST_F(GameRows, ItemsBeyondTheBoundAreLeftOut) {
+    std::string text = "1";
+    for (int i = 2; i <= 1000; ++i)
+        text += "-" + std::to_string(i);
+    auto mark = engine().log().size();
+    auto read = data::read_draws({game_of("P5", text)});
+    EXPECT_EQ(engine().log().size() - mark, 1u);
+    auto row = new_row();
+    screens::draw_game_row(row, game_of("P5", text), read[0], 320);
+    std::size_t balls = 0;
+    for (auto const* image : shown(*row).images)
+        balls += image->asset().ends_with("Ball.png") ? 1 : 0;
+    EXPECT_EQ(balls, 40u);
 }
 
 class ChangingJackpotRows : public rowtest::ChangingRows<GameRows> {};

@@ -1,24 +1,19 @@
-#include "ui/page_helpers.h"
-
-#include "app/print.h"
-#include "platform/engine.h"
+#include "data/text_helpers.h"
 
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 
-namespace ui {
-
-namespace {
+namespace data {
 
 std::string number_text(double value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.14g", value);
     return buffer;
 }
+
+namespace {
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
@@ -38,42 +33,6 @@ std::optional<int> whole_number(std::string_view digits) {
     if (error != std::errc{} || end != digits.data() + digits.size())
         return std::nullopt;
     return value;
-}
-
-std::string identity(nlohmann::json const& table) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "table: %p", static_cast<void const*>(&table));
-    return buffer;
-}
-
-std::string value_text(nlohmann::json const& value) {
-    if (value.is_string())
-        return value.get_ref<std::string const&>();
-    if (value.is_number_float())
-        return number_text(value.get<double>());
-    return value.dump();
-}
-
-void print_entries(nlohmann::json const& table, std::string const& indent) {
-    auto entry = [&](std::string const& key, nlohmann::json const& value) {
-        std::string head = indent + "[" + key + "] => ";
-        if (value.is_structured()) {
-            app::print(head + identity(table) + " {");
-            print_entries(value, indent + std::string(key.size() + 8, ' '));
-            app::print(indent + std::string(key.size() + 6, ' ') + "}");
-        } else if (value.is_string()) {
-            app::print(head + "\"" + value.get_ref<std::string const&>() + "\"");
-        } else {
-            app::print(head + value_text(value));
-        }
-    };
-    if (table.is_array()) {
-        for (std::size_t i = 0; i < table.size(); ++i)
-            entry(std::to_string(i + 1), table[i]);
-    } else {
-        for (auto const& [key, value] : table.items())
-            entry(key, value);
-    }
 }
 
 bool is_money(double amount) {
@@ -168,35 +127,6 @@ std::vector<std::string> split(std::string_view text, char separator) {
     return fields;
 }
 
-void print_r(nlohmann::json const& value) {
-    if (value.is_structured()) {
-        app::print(identity(value) + " {");
-        print_entries(value, "  ");
-        app::print("}");
-    } else {
-        app::print("  " + value_text(value));
-    }
-    app::print("");
-}
-
-bool fileExists(std::string const& fileName, platform::Directory directory) {
-    return fileExists(fileName, directory, "fileName is missing");
-}
-
-bool fileExists(std::string const& fileName, platform::Directory directory,
-                std::string_view missingNameMessage) {
-    if (fileName.empty()) {
-        std::fprintf(stderr, "Assertion failed: %.*s\n", int(missingNameMessage.size()),
-                     missingNameMessage.data());
-        std::abort();
-    }
-    auto path = platform::Engine::get().files().path_for(fileName, directory);
-    if (!path)
-        return false;
-    std::ifstream file(*path, std::ios::binary);
-    return file.is_open();
-}
-
 std::optional<double> tonumber(std::string_view text) {
     auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
     while (!text.empty() && blank(text.front()))
@@ -212,4 +142,4 @@ std::optional<double> tonumber(std::string_view text) {
     return value;
 }
 
-} // namespace ui
+} // namespace data

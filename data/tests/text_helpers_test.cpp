@@ -1,4 +1,4 @@
-#include "ui/page_helpers.h"
+#include "data/text_helpers.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 
 namespace {
 
-using ui::formatMoney;
+using data::formatMoney;
 
 TEST(FormatMoney, GivesTheTableOfAmounts) {
     struct Case {
@@ -63,14 +63,14 @@ TEST(FormatMoney, LeavesAmountsBeyondReasonAsTheyStand) {
 }
 
 TEST(ToNumber, ReadsWholeNumbersOnly) {
-    EXPECT_EQ(ui::tonumber("2500000"), 2500000);
-    EXPECT_EQ(ui::tonumber(" 12.5\n"), 12.5);
-    EXPECT_EQ(ui::tonumber("-3"), -3);
-    EXPECT_EQ(ui::tonumber(""), std::nullopt);
-    EXPECT_EQ(ui::tonumber("12 dollars"), std::nullopt);
-    EXPECT_EQ(ui::tonumber("<html>"), std::nullopt);
-    EXPECT_EQ(ui::tonumber("nan"), std::nullopt);
-    EXPECT_EQ(formatMoney(ui::tonumber("none")), "0");
+    EXPECT_EQ(data::tonumber("2500000"), 2500000);
+    EXPECT_EQ(data::tonumber(" 12.5\n"), 12.5);
+    EXPECT_EQ(data::tonumber("-3"), -3);
+    EXPECT_EQ(data::tonumber(""), std::nullopt);
+    EXPECT_EQ(data::tonumber("12 dollars"), std::nullopt);
+    EXPECT_EQ(data::tonumber("<html>"), std::nullopt);
+    EXPECT_EQ(data::tonumber("nan"), std::nullopt);
+    EXPECT_EQ(formatMoney(data::tonumber("none")), "0");
 }
 
 class LocalTime : public testing::Test {
@@ -89,28 +89,28 @@ protected:
 };
 
 TEST_F(LocalTime, DatetotimeFindsTheFirstDateAnywhereAndCarriesOver) {
-    EXPECT_EQ(ui::datetotime("2016-03-05"), utc(2016, 3, 5));
-    EXPECT_EQ(ui::datetotime("2016-02-30"), utc(2016, 3, 1));
-    EXPECT_EQ(ui::datetotime("Draw 2016-01-05 late"), utc(2016, 1, 5));
-    EXPECT_EQ(ui::datetotime("2016-3-5"), utc(2016, 3, 5));
-    EXPECT_EQ(ui::datetotime("2016-13-01"), utc(2017, 1, 1));
-    EXPECT_EQ(ui::datetotime("1-x 2016-00012-0001"), utc(2016, 12, 1));
-    EXPECT_EQ(ui::datetotime("1-2 3-4-x 2016-03-05-07"), utc(2016, 3, 5));
+    EXPECT_EQ(data::datetotime("2016-03-05"), utc(2016, 3, 5));
+    EXPECT_EQ(data::datetotime("2016-02-30"), utc(2016, 3, 1));
+    EXPECT_EQ(data::datetotime("Draw 2016-01-05 late"), utc(2016, 1, 5));
+    EXPECT_EQ(data::datetotime("2016-3-5"), utc(2016, 3, 5));
+    EXPECT_EQ(data::datetotime("2016-13-01"), utc(2017, 1, 1));
+    EXPECT_EQ(data::datetotime("1-x 2016-00012-0001"), utc(2016, 12, 1));
+    EXPECT_EQ(data::datetotime("1-2 3-4-x 2016-03-05-07"), utc(2016, 3, 5));
 }
 
 // Restarting the digit scan at every position took 10 to 16 s for 200,000 digits.
 TEST_F(LocalTime, DatetotimeTakesTimeInProportionToTheText) {
     std::string const digits(400000, '7');
     auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(ui::datetotime(digits), std::nullopt);
-    EXPECT_EQ(ui::datetotime("-" + digits + "-"), std::nullopt);
-    EXPECT_EQ(ui::datetotime(digits + "-" + digits + "- 2016-03-05"), utc(2016, 3, 5));
+    EXPECT_EQ(data::datetotime(digits), std::nullopt);
+    EXPECT_EQ(data::datetotime("-" + digits + "-"), std::nullopt);
+    EXPECT_EQ(data::datetotime(digits + "-" + digits + "- 2016-03-05"), utc(2016, 3, 5));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
 }
 
 TEST_F(LocalTime, DatetotimeWithoutADateGivesNothing) {
     for (char const* text : {"", "3/5/2016", "2016-03", "--", "99999999999-1-1"})
-        EXPECT_EQ(ui::datetotime(text), std::nullopt) << text;
+        EXPECT_EQ(data::datetotime(text), std::nullopt) << text;
 }
 
 TEST(Split, KeepsInnerEmptyFieldsAndDropsLeadingAndTrailingOnes) {
@@ -131,7 +131,7 @@ TEST(Split, KeepsInnerEmptyFieldsAndDropsLeadingAndTrailingOnes) {
         {"1-2, Bonus: 3", ',', {"1-2", " Bonus: 3"}},
     };
     for (auto const& c : cases)
-        EXPECT_EQ(ui::split(c.text, c.separator), c.fields) << c.text;
+        EXPECT_EQ(data::split(c.text, c.separator), c.fields) << c.text;
 }
 
 } // namespace

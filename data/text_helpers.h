@@ -1,15 +1,15 @@
 #pragma once
 
-#include "platform/files.h"
-
 #include <ctime>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace ui {
+namespace data {
+
+// A number in its shortest form of up to 14 significant digits: "3", "2.5", "1e+20".
+std::string number_text(double value);
 
 // "$1,000", "$1.5 Million", "-$2,500"; an absent amount gives the bare "0". An amount beyond what a
 // prize can be (not finite, 10^15 or more, or under a cent but not 0, either sign) is no money: it gives
@@ -25,17 +25,8 @@ std::optional<std::time_t> datetotime(std::string_view dateText);
 // Fields between separators, empty ones kept, except a leading empty field and a trailing one.
 std::vector<std::string> split(std::string_view text, char separator);
 
-// Writes a decoded value as indented lines through the app's print.
-void print_r(nlohmann::json const& value);
-
-// Whether the file opens for reading; an empty name is a programming error.
-bool fileExists(std::string const& fileName, platform::Directory directory = platform::Directory::resource);
-// The same check, failing with the caller's own message for an empty name.
-bool fileExists(std::string const& fileName, platform::Directory directory,
-                std::string_view missingNameMessage);
-
 // A whole text read as a number (blanks around it allowed), as the pages convert amounts; nothing when
 // the text holds anything else.
 std::optional<double> tonumber(std::string_view text);
 
-} // namespace ui
+} // namespace data

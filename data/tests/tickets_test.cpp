@@ -1,0 +1,95 @@
+#include "app/tests/app_fixture.h"
+#include "data/tickets.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using nlohmann::json;
+
+class TicketStore : public apptest::AppFixture {
+protected:
+    void SetUp() override {
+        start_engine(make_package(apptest::build_settings("State", "Iowa"), std::nullopt));
+    }
+    std::optional<std::string> file(char const* name) const {
+        std::ifstream in(documents() / name, std::ios::binary);
+        if (!in)
+            return std::nullopt;
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+TEST_F(TicketStore, LinesAreSavedOneArrayPerGameAndReadBack) {
+    auto tickets = data::load_tickets();
+    EXPECT_FALSE(tickets.unreadable);
+    EXPECT_TRUE(data::lines_of(tickets, "101").empty());
+    ASSERT_TRUE(data::add_line(tickets, "101", {{2, 40, 41, 47, 66}, 26}));
+    ASSERT_TRUE(data::add_line(tickets, "NYP3", {{4, 0, 4}, std::nullopt}));
+    ASSERT_TRUE(data::save_tickets(tickets));
+    EXPECT_EQ(
+        json::parse(*file(data::tickets_file)),
+        json::parse(
+            R"({"101": [{"numbers": [2, 40, 41, 47, 66], "bonus": 26}], "NYP3": [{"numbers": [4, 0, 4]}]})"));
+
+    auto again = data::load_tickets();
+    auto lines = data::lines_of(again, "101");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].line, (data::TicketLine{{2, 40, 41, 47, 66}, 26}));
+    data::remove_line(again, "101", 0);
+    data::remove_line(again, "101", 5);
+    EXPECT_TRUE(data::lines_of(again, "101").empty());
+    EXPECT_EQ(data::lines_of(again, "NYP3").size(), 1u);
+}
+
+TEST_F(TicketStore, AGameKeepsAtMostTenLines) {
+    data::Tickets tickets;
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_TRUE(data::add_line(tickets, "NY5", {{i, 20, 30, 40, 50}, std::nullopt}));
+    EXPECT_FALSE(data::add_line(tickets, "NY5", {{11, 20, 30, 40, 50}, std::nullopt}));
+    EXPECT_EQ(data::lines_of(tickets, "NY5").size(), 10u);
+}
+
+// Entries that are no lines stay in the file, to be shown greyed; the game's other lines read on.
+TEST_F(TicketStore, EntriesThatAreNoLinesAreKept) {
+    std::string const saved = R"({"101": [{"numbers": [1, 2, 3, 4, 5], "bonus": 6}, {"numbers": "1-2-3"},
+        {"numbers": [1, 2.5]}, {"numbers": [1], "bonus": "7"}, {"numbers": [4294967297]}, 7,
+        {"numbers": [18446744073709551615]}],
+        "NYP3": {"numbers": [1, 2, 3]}, "other": [{"numbers": [9]}]})";
+    write_file(documents() / data::tickets_file, saved);
+    auto tickets = data::load_tickets();
+    EXPECT_FALSE(tickets.unreadable);
+    auto lines = data::lines_of(tickets, "101");
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_TRUE(lines[0].line);
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        EXPECT_FALSE(lines[i].line) << lines[i].entry.dump();
+    EXPECT_TRUE(data::lines_of(tickets, "NYP3").empty());
+
+    data::remove_line(tickets, "101", 0);
+    ASSERT_TRUE(data::save_tickets(tickets));
+    auto written = json::parse(*file(data::tickets_file));
+    auto expected = json::parse(saved);
+    expected["101"].erase(0);
+    EXPECT_EQ(written, expected);
+}
+
+// A file that does not decode is set aside, never deleted, and said once: the next reading finds none.
+TEST_F(TicketStore, AFileThatDoesNotDecodeIsSetAside) {
+    for (std::string bad : std::vector<std::string>{
+             "{\"101\": [", "[1, 2]", std::string(100, '[') + std::string(100, ']'), "\xff\xfe"}) {
+        SCOPED_TRACE(bad);
+        write_file(documents() / data::tickets_file, bad);
+        auto tickets = data::load_tickets();
+        EXPECT_TRUE(tickets.unreadable);
+        EXPECT_EQ(tickets.record, json::object());
+        EXPECT_EQ(file(data::tickets_aside_file), bad);
+        EXPECT_FALSE(file(data::tickets_file));
+        EXPECT_FALSE(data::load_tickets().unreadable);
+    }
+}
+
+} // namespace

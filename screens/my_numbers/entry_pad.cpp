@@ -1,0 +1,159 @@
+#include "screens/my_numbers/entry_pad.h"
+
+#include "app/context.h"
+#include "platform/display.h"
+#include "platform/engine.h"
+#include "platform/rect.h"
+#include "screens/rows/row_items.h"
+
+namespace screens {
+
+namespace {
+
+constexpr float ball_size = 32;
+constexpr float key_height = 40;
+constexpr float key_gap = 6;
+constexpr float panel_height = 350;
+
+} // namespace
+
+EntryPad::EntryPad(platform::Group& view, float top, data::TicketRule rule) : m_entry(std::move(rule)) {
+    auto& engine = platform::Engine::get();
+    float width = engine.content_width(), height = engine.content_height();
+    m_group = platform::new_group(&view);
+
+    // Takes every tap that misses the panel's keys, so nothing beneath answers while the pad is up.
+    auto dim = platform::new_rect(m_group.get(), width / 2, height / 2, width, height);
+    dim->set_fill(platform::black(0.5f));
+    dim->on_tap = [](platform::TapEvent const&) { return true; };
+
+    float panel_width = width - 20;
+    auto panel =
+        platform::new_rect(m_group.get(), width / 2, top + panel_height / 2, panel_width, panel_height);
+    panel->set_fill(platform::white());
+    panel->on_tap = [](platform::TapEvent const&) { return true; };
+
+    auto title = platform::new_text(m_group.get(),
+                                    {.text = "Add Numbers", .font = app::myapp().fontBold, .font_size = 18},
+                                    width / 2, top + 20);
+    title->set_fill_color(first_color());
+
+    m_balls_y = top + 60;
+    m_balls = platform::new_group(m_group.get());
+    m_message = platform::new_text(m_group.get(), {.text = "", .font_size = 13}, width / 2, top + 92);
+    m_message->set_fill_color(platform::Color{0.75f, 0.1f, 0.1f});
+
+    float key_width = (panel_width - 4 * key_gap) / 3;
+    float left = 10 + key_gap + key_width / 2;
+    float keys_top = top + 112 + key_height / 2;
+    auto column_x = [&](int column) { return left + float(column) * (key_width + key_gap); };
+    auto row_y = [&](int row) { return keys_top + float(row) * (key_height + key_gap); };
+    for (int digit = 1; digit <= 9; ++digit)
+        add_key(std::to_string(digit), column_x((digit - 1) % 3), row_y((digit - 1) / 3), key_width,
+                [this, digit] {
+                    m_entry.type_digit(digit);
+                    changed();
+                });
+    add_key("Delete", column_x(0), row_y(3), key_width, [this] {
+        m_entry.erase();
+        changed();
+    });
+    add_key("0", column_x(1), row_y(3), key_width, [this] {
+        m_entry.type_digit(0);
+        changed();
+    });
+    add_key("Next", column_x(2), row_y(3), key_width, [this] {
+        m_entry.next();
+        changed();
+    });
+    float wide = (panel_width - 3 * key_gap) / 2;
+    add_key("Cancel", 10 + key_gap + wide / 2, row_y(4) + 4, wide, [this] {
+        if (on_cancel)
+            on_cancel();
+    });
+    add_key("Save", 10 + 2 * key_gap + wide * 1.5f, row_y(4) + 4, wide, [this] { save(); });
+    changed();
+}
+
+EntryPad::~EntryPad() {
+    close();
+}
+
+void EntryPad::close() {
+    if (!m_group->is_removed())
+        m_group->remove_self();
+}
+
+void EntryPad::add_key(std::string const& label, float x, float y, float width,
+                       std::function<void()> action) {
+    auto key = platform::new_rect(m_group.get(), x, y, width, key_height);
+    key->set_fill(platform::grey(0.9f));
+    // The key's action may let the pad go: it runs from a copy, after the tap is done with the key.
+    key->on_tap = [action = std::move(action)](platform::TapEvent const&) {
+        auto run = action;
+        run();
+        return true;
+    };
+    auto text = platform::new_text(m_group.get(),
+                                   {.text = label, .font = app::myapp().fontBold, .font_size = 18}, x, y);
+    text->set_fill_color(platform::grey(0.2f));
+}
+
+bool EntryPad::on_key(platform::KeyEvent const& event) {
+    auto const& key = event.key_name;
+    // The back key acts as it is let go, as everywhere in the app.
+    if (key == "back") {
+        if (event.phase == platform::KeyPhase::up && on_cancel)
+            on_cancel();
+        return true;
+    }
+    if (event.phase != platform::KeyPhase::down)
+        return true;
+    if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
+        m_entry.type_digit(key[0] - '0');
+        changed();
+    } else if (key == "space" || key == "tab") {
+        m_entry.next();
+        changed();
+    } else if (key == "backspace") {
+        m_entry.erase();
+        changed();
+    } else if (key == "enter") {
+        save();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void EntryPad::save() {
+    auto line = m_entry.line();
+    if (auto problem = data::line_problem(m_entry.rule(), line)) {
+        m_message->set_text(*problem);
+        return;
+    }
+    if (on_save)
+        on_save(line);
+}
+
+void EntryPad::changed() {
+    m_message->set_text("");
+    m_balls->remove_all();
+    auto const shown = m_entry.shown();
+    auto const& context = app::myapp();
+    float width = platform::Engine::get().content_width();
+    float first_x = width / 2 - ball_size * float(shown.size()) / 2 + ball_size / 2;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        bool bonus = m_entry.is_bonus(i);
+        float x = first_x + ball_size * float(i);
+        platform::new_image(m_balls.get(),
+                            "images/" + (bonus ? context.secondColorName : context.firstColorName) +
+                                "Ball.png",
+                            x, m_balls_y, ball_size, ball_size);
+        auto text = platform::new_text(
+            m_balls.get(), {.text = shown[i], .font = context.fontBold, .font_size = 14}, x, m_balls_y);
+        text->set_fill_color(bonus ? second_color() : first_color());
+    }
+}
+
+} // namespace screens

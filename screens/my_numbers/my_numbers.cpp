@@ -1,0 +1,228 @@
+#include "screens/my_numbers/my_numbers.h"
+
+#include "app/context.h"
+#include "data/draw_record.h"
+#include "data/game_feed.h"
+#include "data/json_fields.h"
+#include "platform/display.h"
+#include "platform/engine.h"
+#include "platform/rect.h"
+#include "platform/scene_manager.h"
+#include "screens/rows/row_items.h"
+#include "ui/page_setup.h"
+
+namespace screens {
+
+namespace {
+
+constexpr float ball_size = 36;
+constexpr float row_height = 48;
+constexpr float line_row_height = 56;
+constexpr float delete_size = 24;
+
+} // namespace
+
+void MyNumbers::create(platform::SceneEvent const& event) {
+    auto& engine = platform::Engine::get();
+    auto const& context = app::myapp();
+    float width = engine.content_width(), height = engine.content_height();
+    ui::turn_fade_into_cut();
+    m_settings = data::load_settings().value_or(data::Settings{});
+
+    auto background = platform::new_rect(view(), width / 2, height / 2, width, height);
+    background->set_fill(platform::grey(0.95f));
+
+    ui::NavigationBarOptions bar;
+    bar.title = "My Numbers";
+    bar.backgroundColor = context.firstColor;
+    bar.titleColor = platform::white();
+    bar.leftButton = ui::back_button([this](platform::ButtonEvent const& event) {
+        if (event.phase == "ended" && event.target->content_bounds().contains({event.x, event.y}))
+            leave();
+    });
+    m_bar = ui::newNavigationBar(std::move(bar));
+    view()->insert(m_bar);
+
+    platform::ScrollViewOptions options;
+    options.top = m_bar->barHeight();
+    options.width = width;
+    options.height = height - m_bar->barHeight();
+    options.bottom_padding = height / 4;
+    options.background_color = platform::grey(0.95f);
+    m_list = std::make_shared<platform::ScrollView>(options);
+    view()->insert(m_list);
+
+    auto tickets = data::load_tickets();
+    m_tickets_unreadable = tickets.unreadable;
+    m_tickets = std::move(tickets);
+
+    auto gameId = data::text_member(event.params, "gameID").value_or("");
+    if (gameId.empty())
+        list_games();
+    else
+        choose_game(gameId, data::text_member(event.params, "gameName").value_or(""));
+}
+
+bool MyNumbers::on_key(platform::KeyEvent const& event) {
+    if (m_pad)
+        return m_pad->on_key(event);
+    auto const& platform_name = platform::Engine::get().platform_name();
+    // The hardware back key, where there is one, leaves as it leaves the game page.
+    if (event.key_name != "back" || (platform_name != "Android" && platform_name != "WinPhone"))
+        return false;
+    if (event.phase == platform::KeyPhase::up) {
+        app::myapp().pageLoads += 1;
+        leave();
+    }
+    return true;
+}
+
+void MyNumbers::leave() {
+    auto& scenes = platform::Engine::get().scenes();
+    scenes.remove_hidden();
+    // The state page removes this one: nothing of the page may be touched after this.
+    scenes.go_to("statePage", {.effect = "fade", .time_ms = 0});
+}
+
+std::shared_ptr<platform::Group> MyNumbers::add_row(float& y, float height, std::function<void()> on_tap) {
+    float width = platform::Engine::get().content_width();
+    auto row = platform::new_group(&m_list->content());
+    row->set_y(y);
+    auto back = platform::new_rect(row.get(), width / 2, height / 2, width, height - 1);
+    back->set_fill(platform::white());
+    if (on_tap)
+        back->on_tap = [on_tap = std::move(on_tap)](platform::TapEvent const&) {
+            auto run = on_tap;
+            run();
+            return true;
+        };
+    y += height;
+    return row;
+}
+
+void MyNumbers::list_games() {
+    auto const& context = app::myapp();
+    m_list->content().remove_all();
+    float y = 0, center_x = platform::Engine::get().content_width() / 2;
+    if (!m_settings.menuInfo)
+        return;
+    for (auto const& item : *m_settings.menuInfo) {
+        auto row = add_row(y, row_height, [this, item] { choose_game(item.gameId, item.gamename); });
+        auto caption =
+            platform::new_text(row.get(), {.text = item.gamename, .font = context.fontBold, .font_size = 18},
+                               center_x, row_height / 2);
+        caption->set_fill_color(first_color());
+    }
+}
+
+void MyNumbers::choose_game(std::string gameId, std::string gameName) {
+    m_game_id = std::move(gameId);
+    m_game_name = std::move(gameName);
+    m_rule.reset();
+    list_lines();
+    // What a line must be comes from the game's latest draw, its feed fetched first when none is cached.
+    data::open_game_feed(m_game_id, [this, view = std::weak_ptr<platform::Group>(view_ptr()),
+                                     gameId = m_game_id](data::GameFeed feed) {
+        if (!ui::alive(view) || gameId != m_game_id)
+            return;
+        m_rule = feed.empty() ? data::TicketRule{} : data::ticket_rule(data::read_draw(feed.front(), gameId));
+        list_lines();
+    });
+}
+
+void MyNumbers::list_lines() {
+    auto const& context = app::myapp();
+    float width = platform::Engine::get().content_width(), center_x = width / 2;
+    m_list->content().remove_all();
+    float y = 0;
+    auto note = [&](std::string text) {
+        auto row = add_row(y, row_height);
+        auto shown =
+            platform::new_text(row.get(), {.text = std::move(text), .font_size = 13, .width = width - 30},
+                               center_x, row_height / 2);
+        shown->set_fill_color(row_grey);
+    };
+
+    auto heading = add_row(y, row_height);
+    embossed_text_element(m_game_name, bebas_font, 30, first_color(), {center_x, row_height / 2})
+        .draw(*heading);
+    if (m_tickets_unreadable)
+        note(data::tickets_unreadable);
+    if (!m_rule)
+        return;
+    if (m_rule->kind == data::TicketKind::none) {
+        note(data::checking_not_available);
+        return;
+    }
+
+    auto lines = data::lines_of(m_tickets, m_game_id);
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        auto const& saved = lines[index];
+        bool fits = saved.line && !data::line_problem(*m_rule, *saved.line);
+        auto row = add_row(y, line_row_height);
+        auto balls = platform::new_group(row.get());
+        if (saved.line) {
+            std::vector<std::pair<int, bool>> numbers;
+            for (int number : saved.line->numbers)
+                numbers.emplace_back(number, false);
+            if (saved.line->bonus)
+                numbers.emplace_back(*saved.line->bonus, true);
+            for (std::size_t i = 0; i < numbers.size(); ++i) {
+                auto [number, bonus] = numbers[i];
+                float x = 10 + ball_size / 2 + ball_size * float(i);
+                float ball_y = fits ? line_row_height / 2 : 20;
+                platform::new_image(balls.get(),
+                                    "images/" + (bonus ? context.secondColorName : context.firstColorName) +
+                                        "Ball.png",
+                                    x, ball_y, ball_size, ball_size);
+                auto text = platform::new_text(
+                    balls.get(), {.text = std::to_string(number), .font = context.fontBold, .font_size = 15},
+                    x, ball_y);
+                text->set_fill_color(bonus ? second_color() : first_color());
+            }
+        }
+        if (!fits) {
+            balls->set_alpha(0.4f);
+            auto text = platform::new_text(row.get(), {.text = line_no_longer_fits, .font_size = 12},
+                                           center_x, line_row_height - 9);
+            text->set_fill_color(row_grey);
+        }
+        auto remove = platform::new_image(row.get(), "images/close.png", width - 10 - delete_size / 2,
+                                          line_row_height / 2, delete_size, delete_size);
+        remove->on_tap = [this, index](platform::TapEvent const&) {
+            data::remove_line(m_tickets, m_game_id, index);
+            data::save_tickets(m_tickets);
+            list_lines();
+            return true;
+        };
+    }
+    if (lines.size() < data::max_ticket_lines) {
+        auto row = add_row(y, row_height, [this] { open_pad(); });
+        auto caption =
+            platform::new_text(row.get(), {.text = "Add Numbers", .font = context.fontBold, .font_size = 18},
+                               center_x, row_height / 2);
+        caption->set_fill_color(first_color());
+    }
+}
+
+void MyNumbers::open_pad() {
+    if (m_pad || !m_rule)
+        return;
+    m_closed_pad.reset();
+    m_pad = std::make_unique<EntryPad>(*view(), m_bar->barHeight() + 10, *m_rule);
+    m_pad->on_cancel = [this] { close_pad(); };
+    m_pad->on_save = [this](data::TicketLine const& line) {
+        data::add_line(m_tickets, m_game_id, line);
+        data::save_tickets(m_tickets);
+        list_lines();
+        close_pad();
+    };
+}
+
+void MyNumbers::close_pad() {
+    // Called from the pad's own handlers: it goes from the screen now and from memory at the next pad.
+    m_pad->close();
+    m_closed_pad = std::move(m_pad);
+}
+
+} // namespace screens

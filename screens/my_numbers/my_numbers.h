@@ -1,0 +1,57 @@
+#pragma once
+
+#include "data/settings.h"
+#include "data/ticket_rule.h"
+#include "data/tickets.h"
+#include "platform/input.h"
+#include "platform/scene.h"
+#include "platform/scroll_view.h"
+#include "screens/my_numbers/entry_pad.h"
+#include "ui/widget_extras.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace screens {
+
+inline constexpr char line_no_longer_fits[] = "This line no longer fits the game.";
+
+// The scene "myNumbers": a game's saved lines with a delete control each and an "Add Numbers" row that
+// opens the entry pad. Opened without a game, it first lists the state's games to choose from.
+class MyNumbers : public platform::Scene {
+public:
+    void create(platform::SceneEvent const& event) override;
+
+    // The back key: closes the pad, or leaves as the game page does.
+    bool on_key(platform::KeyEvent const& event);
+
+    std::string const& game_id() const { return m_game_id; }
+    // Nothing while the state's games are listed, or while the game's feed is on its way.
+    std::optional<data::TicketRule> const& rule() const { return m_rule; }
+    EntryPad* pad() { return m_pad.get(); }
+    platform::ScrollView& list() { return *m_list; }
+
+private:
+    void choose_game(std::string gameId, std::string gameName);
+    void list_games();
+    void list_lines();
+    void open_pad();
+    void close_pad();
+    void leave();
+    // A row the width of the list, y its top, height high, answering taps when on_tap is set.
+    std::shared_ptr<platform::Group> add_row(float& y, float height, std::function<void()> on_tap = {});
+
+    data::Settings m_settings;
+    std::string m_game_id;
+    std::string m_game_name;
+    std::optional<data::TicketRule> m_rule;
+    data::Tickets m_tickets;
+    bool m_tickets_unreadable = false;
+    std::shared_ptr<ui::NavigationBar> m_bar;
+    std::shared_ptr<platform::ScrollView> m_list;
+    std::unique_ptr<EntryPad> m_pad;
+    std::unique_ptr<EntryPad> m_closed_pad;
+};
+
+} // namespace screens
