@@ -318,9 +318,11 @@ TEST_F(HttpClientTest, ALikeTransferUnderWayAnswersEveryCallerWithOneGet) {
                               events.push_back("download " + caller);
                               EXPECT_EQ(outcome, TransferOutcome::ok);
                               // Every caller's record is settled when the first completion runs.
-                              for (auto const& record : m_client.transfers())
-                                  if (record.file == "NYLOT.rss")
+                              for (auto const& record : m_client.transfers()) {
+                                  if (record.file == "NYLOT.rss") {
                                       EXPECT_EQ(record.status, TransferRecord::Status::ok);
+                                  }
+                              }
                           });
         m_client.request(location, Document::location, [&events, caller](bool ok, std::string body) {
             events.push_back("request " + caller + (ok ? " " : " failed ") + body);
