@@ -70,7 +70,7 @@ void open_game_feed(std::string const& gameId, std::function<void(GameFeed)> on_
 }
 
 void refresh_game_feed(std::string const& gameId, std::function<void(GameFeed)> on_open,
-                       std::function<void()> on_refreshed) {
+                       std::function<void()> on_refreshed, std::function<void(bool ok)> on_downloaded) {
     if (!is_game_id(gameId)) {
         open_game_feed(gameId, std::move(on_open));
         if (on_refreshed)
@@ -79,8 +79,10 @@ void refresh_game_feed(std::string const& gameId, std::function<void(GameFeed)> 
     }
     platform::Engine::get().http().download(
         feed_url(gameId), feed_file(gameId), caches, platform::Document::feed,
-        [gameId, on_open = std::move(on_open),
-         on_refreshed = std::move(on_refreshed)](platform::TransferOutcome) mutable {
+        [gameId, on_open = std::move(on_open), on_refreshed = std::move(on_refreshed),
+         on_downloaded = std::move(on_downloaded)](platform::TransferOutcome outcome) mutable {
+            if (on_downloaded)
+                on_downloaded(outcome == platform::TransferOutcome::ok);
             open_game_feed(gameId, std::move(on_open));
             if (on_refreshed)
                 on_refreshed();

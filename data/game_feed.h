@@ -31,9 +31,11 @@ void prefetch_feed(std::string const& gameId);
 void open_game_feed(std::string const& gameId, std::function<void(GameFeed)> on_open);
 
 // Downloads the feed again; when that has ended either way, opens the feed as above and then reports
-// the end through on_refreshed (the moment to renew the status line).
+// the end through on_refreshed (the moment to renew the status line). on_downloaded hears first whether
+// the download succeeded.
 void refresh_game_feed(std::string const& gameId, std::function<void(GameFeed)> on_open,
-                       std::function<void()> on_refreshed = {});
+                       std::function<void()> on_refreshed = {},
+                       std::function<void(bool ok)> on_downloaded = {});
 
 // The one failure that reaches the user: a file a screen needs is missing and its download failed.
 // on_ok runs when its button closes it.

@@ -34,7 +34,9 @@ struct TransferRecord {
 // replaces the target only on success. A transfer with no answer 15 s after it started, or not done in
 // 30 s, fails; answers (requests) and downloads wait in separate queues, so neither holds up the other.
 // Never retries. When the backend's library cannot be loaded, one log line says so and every transfer
-// fails.
+// fails. A download or request like one still waiting or under way (same URL and rules, same target
+// file) joins it instead of going out again: every caller keeps its own record and completion, which
+// run one after the other, in call order, with the one answer.
 class HttpClient {
 public:
     static constexpr long connect_timeout_ms = 10'000;
@@ -62,7 +64,7 @@ public:
     // Waits at most timeout_ms for network activity (used between frames when nothing else is due).
     void wait(int timeout_ms);
     bool has_pending() const;
-    // Every transfer of the run, in start order.
+    // Every download and request of the run, in call order, joined ones too.
     std::vector<TransferRecord> const& transfers() const;
 
 private:

@@ -149,6 +149,19 @@ struct Transfer {
     char error[CURL_ERROR_SIZE] = {};
     std::function<void(TransferOutcome)> on_download;
     std::function<void(bool, std::string)> on_request;
+    // Later callers of the same transfer, who share its one answer.
+    struct Caller {
+        std::size_t record = 0;
+        std::function<void(TransferOutcome)> on_download;
+        std::function<void(bool, std::string)> on_request;
+    };
+    std::vector<Caller> joined;
+
+    // The same answer would serve both: a GET of one URL, by the same rules, into the same file.
+    bool same_as(Transfer const& other) const {
+        return is_download == other.is_download && url == other.url && document == other.document &&
+               target == other.target && cached == other.cached;
+    }
 };
 
 std::size_t on_data(char* data, std::size_t size, std::size_t count, void* user) {
@@ -267,7 +280,23 @@ struct HttpClient::Impl {
             finished.push_back(std::move(transfer));
             return;
         }
+        // Rows drawn twice in a moment ask for the same documents twice; one transfer answers both.
+        if (Transfer* same = under_way_like(*transfer)) {
+            same->joined.push_back(
+                {transfer->record, std::move(transfer->on_download), std::move(transfer->on_request)});
+            return;
+        }
         waiting.push_back(std::move(transfer));
+    }
+
+    Transfer* under_way_like(Transfer const& transfer) {
+        for (auto& other : waiting)
+            if (other->same_as(transfer))
+                return other.get();
+        for (auto& [easy, other] : running)
+            if (other->same_as(transfer))
+                return other.get();
+        return nullptr;
     }
 
     static int lane_limit(bool downloads) {
@@ -450,18 +479,29 @@ struct HttpClient::Impl {
             log("GET " + printable(transfer.url) + " failed: " + failure);
     }
 
+    // Every caller's record is settled before any completion runs: a completion may look at them all.
     void complete(Transfer& transfer) {
         bool ok = transfer.outcome == TransferOutcome::ok;
-        records[transfer.record].status = ok ? TransferRecord::Status::ok : TransferRecord::Status::failed;
-        try {
-            if (transfer.on_download)
-                transfer.on_download(transfer.outcome);
-            if (transfer.on_request)
-                transfer.on_request(ok, ok ? std::move(transfer.body) : std::string());
-        } catch (std::exception const& error) {
-            log("the completion of GET " + printable(transfer.url) + " threw: " + error.what());
-        } catch (...) {
-            log("the completion of GET " + printable(transfer.url) + " threw");
+        auto status = ok ? TransferRecord::Status::ok : TransferRecord::Status::failed;
+        records[transfer.record].status = status;
+        for (auto const& caller : transfer.joined)
+            records[caller.record].status = status;
+        std::size_t callers = 1 + transfer.joined.size();
+        for (std::size_t i = 0; i < callers; ++i) {
+            auto& on_download = i == 0 ? transfer.on_download : transfer.joined[i - 1].on_download;
+            auto& on_request = i == 0 ? transfer.on_request : transfer.joined[i - 1].on_request;
+            try {
+                if (on_download)
+                    on_download(transfer.outcome);
+                if (on_request)
+                    on_request(ok, !ok                ? std::string()
+                                   : i + 1 == callers ? std::move(transfer.body)
+                                                      : transfer.body);
+            } catch (std::exception const& error) {
+                log("the completion of GET " + printable(transfer.url) + " threw: " + error.what());
+            } catch (...) {
+                log("the completion of GET " + printable(transfer.url) + " threw");
+            }
         }
     }
 };

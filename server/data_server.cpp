@@ -91,6 +91,15 @@ int serve(ServeOptions const& options) {
     server.set_keep_alive_max_count(1000);
     // Headers and body leave in separate writes; without this the body waits for the client's delayed ACK.
     server.set_tcp_nodelay(true);
+    // HTTP/1.1 keeps the connection without "Keep-Alive", whose bytes would go with every answer (an
+    // HTTP/1.0 client, ab -k among them, needs it to keep its connection); a 304 has no body, and a length
+    // there would have to be the 200's.
+    server.set_post_routing_handler([](httplib::Request const& request, httplib::Response& response) {
+        if (request.version != "HTTP/1.0")
+            response.headers.erase("Keep-Alive");
+        if (response.status == 304)
+            response.headers.erase("Content-Length");
+    });
     std::mutex log_mutex;
     auto log = [&](httplib::Request const& request, std::string const& outcome) {
         std::lock_guard lock(log_mutex);
@@ -129,21 +138,25 @@ int serve(ServeOptions const& options) {
         bool json = answer.content_type == "application/json";
         bool compressed = json && answer.body.size() >= gzip_min_length &&
                           accepts_gzip(request.get_header_value("Accept-Encoding"));
-        std::string etag = (compressed ? "W/" : "") + entity_tag(answer.body);
-        response.set_header("ETag", etag);
-        response.set_header("Last-Modified", http_date(answer.modified));
-        if (json)
+        // Only the JSON documents are cached and asked for again with their validators; the plain-text
+        // answers go without, which saves their bytes on every answer.
+        if (json) {
+            std::string etag = (compressed ? "W/" : "") + entity_tag(answer.body);
+            response.set_header("ETag", etag);
             response.set_header("Vary", "Accept-Encoding");
-        auto header = [&](char const* name) -> std::optional<std::string> {
-            if (!request.has_header(name))
-                return std::nullopt;
-            return request.get_header_value(name);
-        };
-        auto if_none_match = header("If-None-Match"), if_modified_since = header("If-Modified-Since");
-        if (is_not_modified(if_none_match, if_modified_since, etag, answer.modified)) {
-            response.status = 304;
-            log(request, "304 0 bytes");
-            return;
+            auto header = [&](char const* name) -> std::optional<std::string> {
+                if (!request.has_header(name))
+                    return std::nullopt;
+                return request.get_header_value(name);
+            };
+            auto if_none_match = header("If-None-Match"), if_modified_since = header("If-Modified-Since");
+            // A 304 carries the tag and Vary, as it must, and not the date, which the client has.
+            if (is_not_modified(if_none_match, if_modified_since, etag, answer.modified)) {
+                response.status = 304;
+                log(request, "304 0 bytes");
+                return;
+            }
+            response.set_header("Last-Modified", http_date(answer.modified));
         }
         std::string body = compressed ? gzip(answer.body) : std::move(answer.body);
         if (compressed)

@@ -8,6 +8,7 @@
 #include "tests/support/headless_engine.h"
 #include "tests/support/server_process.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <dlfcn.h>
@@ -296,6 +297,119 @@ TEST_F(HttpClientTest, CompletionsMayStartTransfersAndAThrowingOneStopsNothing) 
     EXPECT_EQ(m_client.transfers()[2].file, "NYLOT.rss");
 }
 
+// The sample server's log lines for the target (path and query) since the first `from` characters.
+std::size_t requests_for(testing_support::ServerProcess const& server, std::string const& target,
+                         std::size_t from = 0) {
+    std::istringstream lines(server.log().substr(from));
+    std::size_t count = 0;
+    for (std::string line; std::getline(lines, line);)
+        count += line.find(" GET " + target + " ->") != std::string::npos;
+    return count;
+}
+
+TEST_F(HttpClientTest, ALikeTransferUnderWayAnswersEveryCallerWithOneGet) {
+    std::size_t const earlier_log = s_server->log().size();
+    std::string const location = platform::build_url(s_server->url(), "/lottery/getLocation.php",
+                                                     {{"gameId", "NYLOT"}, {"date", "2016-03-05"}});
+    std::vector<std::string> events;
+    for (std::string caller : {"first", "second"}) {
+        m_client.download(feed_url("NYLOT"), "NYLOT.rss", Directory::caches, Document::feed,
+                          [&events, caller, this](TransferOutcome outcome) {
+                              events.push_back("download " + caller);
+                              EXPECT_EQ(outcome, TransferOutcome::ok);
+                              // Every caller's record is settled when the first completion runs.
+                              for (auto const& record : m_client.transfers()) {
+                                  if (record.file == "NYLOT.rss") {
+                                      EXPECT_EQ(record.status, TransferRecord::Status::ok);
+                                  }
+                              }
+                          });
+        m_client.request(location, Document::location, [&events, caller](bool ok, std::string body) {
+            events.push_back("request " + caller + (ok ? " " : " failed ") + body);
+        });
+    }
+    run_until_idle(m_client);
+
+    // The two transfers end in any order; the callers of each in call order.
+    std::stable_partition(events.begin(), events.end(), [](auto const& event) { return event[0] == 'd'; });
+    EXPECT_EQ(events, (std::vector<std::string>{"download first", "download second",
+                                                "request first Jackpot won in Albany",
+                                                "request second Jackpot won in Albany"}));
+    EXPECT_EQ(read_file(cached("NYLOT.rss")), feed);
+    EXPECT_EQ(requests_for(*s_server, "/lottery/gamepage.php?gameId=NYLOT", earlier_log), 1u);
+    EXPECT_EQ(requests_for(*s_server, "/lottery/getLocation.php?gameId=NYLOT&date=2016-03-05", earlier_log),
+              1u);
+    // Each call keeps its own record, in call order.
+    ASSERT_EQ(m_client.transfers().size(), 4u);
+    for (auto const& record : m_client.transfers())
+        EXPECT_EQ(record.status, TransferRecord::Status::ok);
+    EXPECT_EQ(m_client.transfers()[2].file, "NYLOT.rss");
+
+    // Once it has ended, the same call goes out again: nothing is kept for later callers.
+    m_client.download(feed_url("NYLOT"), "NYLOT.rss", Directory::caches, Document::feed, m_record);
+    run_until_idle(m_client);
+    EXPECT_EQ(m_outcomes, std::vector<TransferOutcome>{TransferOutcome::ok});
+    EXPECT_EQ(requests_for(*s_server, "/lottery/gamepage.php?gameId=NYLOT", earlier_log), 2u);
+}
+
+TEST_F(HttpClientTest, TransfersThatDifferInTargetRulesOrKindEachGoOut) {
+    struct Call {
+        std::string file; // empty: a request
+        Directory directory = Directory::caches;
+        Document document = Document::feed;
+    };
+    struct Case {
+        char const* name;
+        Call first, second;
+    };
+    Case const cases[] = {
+        {"another file", {"A.rss"}, {"B.rss"}},
+        {"another folder", {"A.rss"}, {"A.rss", Directory::documents}},
+        {"other rules", {"A.rss"}, {"A.rss", Directory::caches, Document::payouts}},
+        {"a request beside a download", {"A.rss"}, {""}},
+        {"requests by other rules",
+         {"", Directory::caches, Document::jackpot},
+         {"", Directory::caches, Document::location}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t const earlier_log = s_server->log().size();
+        int completions = 0;
+        for (auto const& call : {c.first, c.second}) {
+            if (call.file.empty())
+                m_client.request(feed_url("NYLOT"), call.document, [&](bool, std::string) { ++completions; });
+            else
+                m_client.download(feed_url("NYLOT"), call.file, call.directory, call.document,
+                                  [&](TransferOutcome) { ++completions; });
+        }
+        run_until_idle(m_client);
+        EXPECT_EQ(completions, 2);
+        EXPECT_EQ(requests_for(*s_server, "/lottery/gamepage.php?gameId=NYLOT", earlier_log), 2u);
+    }
+}
+
+TEST_F(HttpClientTest, JoinedCallersShareAFailureAndAThrowingCompletionStopsNoOther) {
+    struct Case {
+        std::string game;
+        TransferOutcome outcome;
+    };
+    for (auto const& c : {Case{"FAIL", TransferOutcome::failed}, Case{"NONE", TransferOutcome::not_found}}) {
+        SCOPED_TRACE(c.game);
+        m_log.clear();
+        m_outcomes.clear();
+        put_old_file("feed.rss");
+        m_client.download(feed_url(c.game), "feed.rss", Directory::caches, Document::feed,
+                          [](TransferOutcome) { throw std::runtime_error("completion failure"); });
+        m_client.download(feed_url(c.game), "feed.rss", Directory::caches, Document::feed, m_record);
+        run_until_idle(m_client);
+        EXPECT_EQ(m_outcomes, std::vector<TransferOutcome>{c.outcome});
+        expect_old_file("feed.rss");
+        ASSERT_FALSE(m_log.empty());
+        EXPECT_NE(m_log.back().find("completion failure"), std::string::npos) << m_log.back();
+        EXPECT_EQ(m_client.transfers().back().status, TransferRecord::Status::failed);
+    }
+}
+
 TEST_F(HttpClientTest, RefusedNamesWriteNothingAndFailOnTheNextPoll) {
     auto before = names_in(m_root.path());
     std::string const names[] = {"",
@@ -408,6 +522,22 @@ TEST_F(SlowServerTest, PollingNeverWaitsForTheServer) {
     EXPECT_GE(polls, 10);
 }
 
+TEST_F(SlowServerTest, ACallWhileTheLikeTransferWaitsForItsAnswerJoinsIt) {
+    std::size_t const earlier_log = s_server->log().size();
+    m_client.download(feed_url("NYLOT"), "NYLOT.rss", Directory::caches, Document::feed, m_record);
+    // A third of the way into the server's delay: the GET has gone out and waits.
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(latency_ms / 3);
+    while (std::chrono::steady_clock::now() < until) {
+        m_client.poll();
+        m_client.wait(10);
+    }
+    ASSERT_TRUE(m_outcomes.empty());
+    m_client.download(feed_url("NYLOT"), "NYLOT.rss", Directory::caches, Document::feed, m_record);
+    run_until_idle(m_client);
+    EXPECT_EQ(m_outcomes, std::vector<TransferOutcome>(2, TransferOutcome::ok));
+    EXPECT_EQ(requests_for(*s_server, "/lottery/gamepage.php?gameId=NYLOT", earlier_log), 1u);
+}
+
 TEST_F(SlowServerTest, FramesKeepRunningWhileATransferWaits) {
     testing_support::HeadlessEngine headless;
     auto& engine = headless.engine();
@@ -446,12 +576,14 @@ TEST_F(SlowServerTest, DownloadsAndAnswersEachOpenTheirOwnFewConnectionsToAHostA
     int const count = 10;
     std::vector<int> answered, downloaded;
     for (int i = 0; i < count; ++i) {
-        m_client.request(platform::build_url(s_server->url(), "/lottery/getLocation.php",
-                                             {{"gameId", "NYLOT"}, {"date", "2016-03-05"}}),
-                         Document::location, [&answered, i](bool ok, std::string) {
-                             if (ok)
-                                 answered.push_back(i);
-                         });
+        // A query of its own each, or like answers would join into one.
+        m_client.request(
+            platform::build_url(s_server->url(), "/lottery/getLocation.php",
+                                {{"gameId", "NYLOT"}, {"date", "2016-03-05"}, {"n", std::to_string(i)}}),
+            Document::location, [&answered, i](bool ok, std::string) {
+                if (ok)
+                    answered.push_back(i);
+            });
         m_client.download(feed_url("NYLOT"), "NYLOT" + std::to_string(i) + ".rss", Directory::caches,
                           Document::feed, [&downloaded, i](TransferOutcome outcome) {
                               if (outcome == TransferOutcome::ok)

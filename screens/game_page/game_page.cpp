@@ -77,7 +77,7 @@ void GamePage::create(platform::SceneEvent const& event) {
     if (name() == first_twin)
         m_resume_watch = engine.timers().every_frame([this] {
             if (!m_feed_file.empty() && app::myapp().reloadTrue)
-                refresh();
+                refresh(false);
         });
 }
 
@@ -87,6 +87,8 @@ void GamePage::show(platform::SceneEvent const& event) {
     scenes.remove_scene("statePage");
     m_game_id = game_id_of(event.params);
     m_feed_file = data::feed_file(m_game_id);
+    if (event.phase == platform::ScenePhase::will)
+        m_listing.begin_showing();
     if (event.phase == platform::ScenePhase::did)
         displayFeed();
 }
@@ -97,25 +99,46 @@ void GamePage::destroy(platform::SceneEvent const&) {
 
 void GamePage::displayFeed() {
     data::open_game_feed(m_game_id, [this, view = weak_view()](data::GameFeed feed) {
-        if (ui::alive(view))
+        if (!ui::alive(view))
+            return;
+        bool refresh_asked = name() == first_twin && app::myapp().reloadTrue;
+        if (m_listing.first_listing_lists(feed_bytes(), refresh_asked) || redraws_for_prizes())
             list_draws(std::move(feed));
     });
 }
 
-void GamePage::refresh() {
+void GamePage::refresh(bool asked_by_user) {
     if (name() == first_twin)
         app::myapp().reloadTrue = false;
     auto view = weak_view();
+    auto pairing = m_listing.refresh_starts(asked_by_user);
+    auto downloaded = std::make_shared<bool>(false);
     data::refresh_game_feed(
         m_game_id,
-        [this, view](data::GameFeed feed) {
-            if (ui::alive(view))
+        [this, view, pairing, downloaded](data::GameFeed feed) {
+            if (!ui::alive(view))
+                return;
+            if (m_listing.refresh_lists(pairing, *downloaded, feed_bytes()) || redraws_for_prizes())
                 list_draws(std::move(feed));
         },
         [this, view] {
             if (ui::alive(view))
                 set_status_line();
-        });
+        },
+        [downloaded](bool ok) { *downloaded = ok; });
+}
+
+bool GamePage::redraws_for_prizes() const {
+    // A row drawn again shows the prize that its payouts prefetch has stored since: with saved lines the
+    // second listing is worth its transfers.
+    return !m_tickets.lines.empty();
+}
+
+std::string GamePage::feed_bytes() const {
+    return platform::Engine::get()
+        .files()
+        .read(data::feed_file(m_game_id), platform::Directory::caches)
+        .value_or("");
 }
 
 void GamePage::resumeGame() {

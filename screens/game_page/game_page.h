@@ -15,6 +15,7 @@
 #include "screens/payouts/payouts_host.h"
 #include "ui/page_furniture.h"
 #include "ui/pull_down.h"
+#include "ui/showing_listing.h"
 
 #include <memory>
 #include <string>
@@ -33,7 +34,8 @@ public:
     // Lists the cached feed; downloads it first only when no feed file exists.
     void displayFeed();
     // Downloads the feed again, then lists it and renews the status line, whether the download worked or not.
-    void refresh();
+    // A start's or resume's refresh keeps rows already listed from the same bytes (ui::ShowingListing).
+    void refresh(bool asked_by_user = true);
     // The payouts overlay is going: the page is undimmed at once.
     void resumeGame() override;
 
@@ -47,6 +49,10 @@ public:
     platform::Rect& dim_layer() { return *m_dim_layer; }
 
 private:
+    // The cached feed file as it stands, empty when there is none.
+    std::string feed_bytes() const;
+    // Whether rows listed from the same bytes are listed again all the same.
+    bool redraws_for_prizes() const;
     void list_draws(data::GameFeed feed);
     void set_status_line();
     // What the saved lines matched on the draw at index, with the prize where its payouts are cached.
@@ -71,6 +77,7 @@ private:
     platform::TransitionId m_dim_fade = 0;
     ui::PullDown m_pull;
     platform::Subscription m_resume_watch;
+    ui::ShowingListing m_listing;
 };
 
 } // namespace screens

@@ -15,6 +15,10 @@ namespace {
 
 constexpr auto caches = platform::Directory::caches;
 
+std::string catalogue_bytes() {
+    return platform::Engine::get().files().read(data::catalogue_file, caches).value_or("");
+}
+
 } // namespace
 
 void StatePage::create(platform::SceneEvent const&) {
@@ -57,13 +61,19 @@ void StatePage::show(platform::SceneEvent const& event) {
     auto& engine = platform::Engine::get();
     engine.scenes().remove_scene("gamePage");
     engine.scenes().remove_scene("gamePage2");
+    if (event.phase == platform::ScenePhase::will)
+        m_listing.begin_showing();
     if (!m_reload_watch.active())
         m_reload_watch = engine.timers().every_frame([this] {
             if (app::myapp().reloadTrueStates)
-                refresh();
+                refresh(false);
         });
-    if (event.phase == platform::ScenePhase::did)
-        displayFeed(data::catalogue_file);
+    if (event.phase == platform::ScenePhase::did) {
+        if (m_listing.first_listing_lists(catalogue_bytes(), app::myapp().reloadTrueStates))
+            displayFeed(data::catalogue_file);
+        else
+            status_line().set_text(data::status_line(data::catalogue_file, caches));
+    }
 }
 
 void StatePage::hide(platform::SceneEvent const& event) {
@@ -97,11 +107,16 @@ void StatePage::displayFeed(std::string const& feedName) {
         data::rebuild_menu_info(m_settings, catalogue);
 }
 
-void StatePage::refresh() {
+void StatePage::refresh(bool asked_by_user) {
     app::myapp().reloadTrueStates = false;
-    data::refresh_catalogue([this, view = std::weak_ptr<platform::Group>(view_ptr())](bool) {
-        if (ui::alive(view))
+    auto pairing = m_listing.refresh_starts(asked_by_user);
+    data::refresh_catalogue([this, view = std::weak_ptr<platform::Group>(view_ptr()), pairing](bool ok) {
+        if (!ui::alive(view))
+            return;
+        if (m_listing.refresh_lists(pairing, ok, catalogue_bytes()))
             displayFeed(data::catalogue_file);
+        else
+            status_line().set_text(data::status_line(data::catalogue_file, caches));
     });
 }
 

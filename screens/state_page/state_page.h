@@ -11,6 +11,7 @@
 #include "screens/menu/slide_menu.h"
 #include "ui/page_furniture.h"
 #include "ui/pull_down.h"
+#include "ui/showing_listing.h"
 
 #include <memory>
 #include <string>
@@ -29,8 +30,9 @@ public:
 
     // Rebuilds the list from the named catalogue file of the caches directory.
     void displayFeed(std::string const& feedName);
-    // Downloads the catalogue again and lists it once the download has ended, either way.
-    void refresh();
+    // Downloads the catalogue again and lists it once the download has ended, either way (a start's or
+    // resume's refresh keeps rows already listed from the same bytes: ui::ShowingListing).
+    void refresh(bool asked_by_user = true);
 
     platform::TableView& list() { return *m_furniture->list(); }
     SlideMenu& menu() { return *m_menu; }
@@ -54,6 +56,7 @@ private:
     ui::PullDown m_pull;
 
     platform::Subscription m_reload_watch;
+    ui::ShowingListing m_listing;
 };
 
 } // namespace screens

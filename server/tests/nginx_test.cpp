@@ -242,6 +242,8 @@ TEST_F(NginxParityTest, BothAnswerTheirOwnValidatorsWith304AndCompressTheSameAns
             Exchange decoded = exchange(*server, target, gzip, true);
             record(plain);
             record(raw);
+            // HTTP/1.1 keeps the connection without saying so on every answer.
+            EXPECT_EQ(plain.header("Keep-Alive"), "");
             EXPECT_EQ(decoded.body, plain.body);
             bool compressed = raw.header("Content-Encoding") == "gzip";
             EXPECT_EQ(compressed, plain.status == 200 && plain.header("Content-Type") == "application/json" &&
@@ -257,20 +259,36 @@ TEST_F(NginxParityTest, BothAnswerTheirOwnValidatorsWith304AndCompressTheSameAns
                 seen.push_back(outcomes);
                 continue;
             }
-            ASSERT_FALSE(plain.header("ETag").empty());
-            ASSERT_FALSE(plain.header("Last-Modified").empty());
-            std::vector<httplib::Headers> const conditions = {
-                {{"If-None-Match", plain.header("ETag")}},
-                {{"If-None-Match", raw.header("ETag")}, {"Accept-Encoding", "gzip"}},
-                {{"If-Modified-Since", plain.header("Last-Modified")}},
+            // Only the JSON documents, which the app caches, carry validators; a plain-text answer has
+            // none and goes out whole whatever the request's conditions.
+            std::vector<httplib::Headers> conditions = {
                 {{"If-None-Match", "\"stale\""}},
+                {{"If-Modified-Since", "Fri, 01 Jan 2100 00:00:00 GMT"}},
             };
+            if (plain.header("Content-Type") == "application/json") {
+                ASSERT_FALSE(plain.header("ETag").empty());
+                ASSERT_FALSE(plain.header("Last-Modified").empty());
+                conditions = {
+                    {{"If-None-Match", plain.header("ETag")}},
+                    {{"If-None-Match", raw.header("ETag")}, {"Accept-Encoding", "gzip"}},
+                    {{"If-Modified-Since", plain.header("Last-Modified")}},
+                    {{"If-None-Match", "\"stale\""}},
+                };
+            } else {
+                EXPECT_EQ(plain.header("ETag"), "");
+                EXPECT_EQ(plain.header("Last-Modified"), "");
+                EXPECT_EQ(plain.header("Accept-Ranges"), "");
+            }
             for (auto const& headers : conditions) {
                 Exchange again = exchange(*server, target, headers, true);
                 record(again);
-                if (again.status == 304)
+                if (again.status == 304) {
                     EXPECT_EQ(again.body, "");
-                else
+                    // The tag that decided, and not the date the client already has.
+                    EXPECT_FALSE(again.header("ETag").empty());
+                    EXPECT_EQ(again.header("Last-Modified"), "");
+                    EXPECT_EQ(again.header("Content-Length"), "");
+                } else
                     EXPECT_EQ(again.body, plain.body);
             }
             seen.push_back(outcomes);

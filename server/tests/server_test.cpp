@@ -3,11 +3,14 @@
 
 #include "tests/support/server_process.h"
 
+#include <arpa/inet.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -109,6 +112,38 @@ TEST_F(ServerTest, LogsOneLinePerRequest) {
     ASSERT_EQ(lines.size(), 2u) << m_server.log();
     EXPECT_NE(lines[0].find("GET /lottery/xmltojson.php -> 200"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("GET /lottery/gamepage.php?gameId=NOSUCH -> 404"), std::string::npos) << lines[1];
+}
+
+// The head of the answer to one raw request on a connection of its own.
+std::string answer_head(std::string const& url, std::string const& request) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(std::uint16_t(std::stoi(url.substr(url.rfind(':') + 1))));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string received;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::send(fd, request.data(), request.size(), 0) == ssize_t(request.size())) {
+        char buffer[4096];
+        while (received.find("\r\n\r\n") == std::string::npos) {
+            ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            received.append(buffer, std::size_t(n));
+        }
+    }
+    ::close(fd);
+    return received.substr(0, received.find("\r\n\r\n"));
+}
+
+// HTTP/1.1 keeps a connection without saying so; an HTTP/1.0 client (ab -k) keeps it only when told.
+TEST_F(ServerTest, OnlyAnHttp10KeepAliveIsAnsweredWithTheKeepAliveHeader) {
+    std::string const target = "GET /lottery/xmltojson.php ";
+    EXPECT_EQ(answer_head(m_server.url(), target + "HTTP/1.1\r\nHost: x\r\n\r\n").find("Keep-Alive"),
+              std::string::npos);
+    EXPECT_NE(answer_head(m_server.url(), target + "HTTP/1.0\r\nConnection: Keep-Alive\r\n\r\n")
+                  .find("Keep-Alive: "),
+              std::string::npos);
 }
 
 class FaultyServerTest : public ServerTest {

@@ -404,6 +404,50 @@ TEST_F(GamePageServedTest, FromTheStatePageThroughBothTwinsWithOnePageAtATime) {
     EXPECT_TRUE(engine().dialogs().alerts_json().empty());
 }
 
+// The first game page after start lists the cached feed and refetches it: a download that confirms the
+// listed bytes keeps the rows, so each asks for its payouts and location once. The user's refresh lists
+// afresh.
+TEST_F(GamePageServedTest, TheStartsRefetchOfAListedFeedKeepsTheRowsAndAUserRefreshListsAfresh) {
+    start_served();
+    std::string const game = served_game_id(1);
+    int const feeds = feed_transfers(game);
+    open_game(1);
+    settle();
+    ASSERT_EQ(current_scene(), "gamePage");
+    ASSERT_TRUE(game_page()->list().is_row_drawn(1));
+    std::string query = "gameId=" + game + "&date=" +
+                        json::parse(testing_support::read_file(pagetest::sample_data() / "feeds" /
+                                                               (game + ".json")))[0]["date"]
+                            .get<std::string>();
+    EXPECT_EQ(feed_transfers(game), feeds + 1);
+    EXPECT_EQ(transfers_to("payouts.php?" + query), 1);
+    EXPECT_EQ(transfers_to("getLocation.php?" + query), 1);
+
+    press(game_page()->refresh_button());
+    settle();
+    EXPECT_EQ(feed_transfers(game), feeds + 2);
+    EXPECT_EQ(transfers_to("payouts.php?" + query), 2);
+    EXPECT_EQ(transfers_to("getLocation.php?" + query), 2);
+}
+
+// With saved lines the rows list afresh after that refetch: a row drawn after its payouts prefetch has
+// stored the file shows the prize.
+TEST_F(GamePageServedTest, WithSavedLinesTheStartsRefetchListsTheRowsAfresh) {
+    start_served();
+    std::ofstream(documents() / "tickets.json")
+        << R"({"101": [{"numbers": [2, 40, 41, 47, 3], "bonus": 1}]})";
+    engine().scenes().go_to(
+        "gamePage",
+        {.effect = "fade", .time_ms = 0, .params = {{"gameID", "101"}, {"gameName", "Powerball"}}});
+    settle();
+    ASSERT_TRUE(game_page()->list().is_row_drawn(1));
+    std::string query =
+        "gameId=101&date=" +
+        json::parse(testing_support::read_file(pagetest::sample_data() / "feeds" / "101.json"))[0]["date"]
+            .get<std::string>();
+    EXPECT_EQ(transfers_to("payouts.php?" + query), 2);
+}
+
 TEST_F(GamePageServedTest, NoFeedFileAndAFailingServerGiveTheAlertAndAnEmptyList) {
     start_served({"--fail", "gamepage"});
     open_game(1);

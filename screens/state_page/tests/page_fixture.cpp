@@ -132,6 +132,8 @@ void PageTest::start(Launch const& setup) {
         for (char const* game : {"OH1", "OH2", "OH3"})
             testing_support::write_file(caches() / (std::string(game) + ".rss"), feed(game).dump());
     app::start();
+    if (setup.start_event)
+        engine().inject_system({"applicationStart"});
     engine().scenes().register_scene("feed",
                                      [] { return std::make_unique<testing_support::PlaceholderScene>(); });
     if (setup.payouts_stand_in)

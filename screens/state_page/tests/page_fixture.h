@@ -43,6 +43,8 @@ struct Launch {
     bool cached_feeds = true;
     // Otherwise the real payouts overlay.
     bool payouts_stand_in = true;
+    // The application start event before the first frame, as the app sends it.
+    bool start_event = false;
 };
 
 // Stands in for the payouts overlay: keeps its parameters, closes on a tap anywhere as the overlay does

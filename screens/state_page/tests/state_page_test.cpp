@@ -243,6 +243,45 @@ TEST_F(StatePageServedTest, ARefreshRecoversFromABrokenCatalogue) {
     EXPECT_TRUE(row_shows(1, states[1]["game"][0]["@attributes"]["game_name"]));
 }
 
+// The start's refresh and the page's first listing read the catalogue moments apart: when the download
+// confirms the listed bytes, the rows stay and each asks for its jackpot once. A changed catalogue, a
+// resume and the user's refresh list afresh.
+TEST_F(StatePageServedTest, AStartsRefreshThatConfirmsTheListedCatalogueKeepsTheRows) {
+    ASSERT_TRUE(m_server.started());
+    auto served = testing_support::read_file(testing_support::build_dir() / "sample-data" / "states.json");
+    auto first_game = json::parse(served).at(1).at("game").at(0)["@attributes"]["game_id"].get<std::string>();
+    struct Case {
+        char const* name;
+        std::string cached;
+        int jackpots;
+    };
+    for (auto const& c : {Case{"confirmed", served, 1}, Case{"changed", served + "\n", 2}}) {
+        SCOPED_TRACE(c.name);
+        start({.settings = json{{"stateName", "California"},
+                                {"stateID", "CA"},
+                                {"stateNum", 2},
+                                {"menuInfo", json::array()}},
+               .cached = c.cached,
+               .server = m_server.url(),
+               .start_event = true});
+        auto jackpots = [&] { return transfers_to("getJackpot.php?gameId=" + first_game + "&"); };
+        EXPECT_EQ(catalogue_downloads(), 2);
+        EXPECT_EQ(jackpots(), c.jackpots);
+        EXPECT_EQ(transfers_to("gamepage.php?gameId=" + first_game), c.jackpots);
+
+        engine().inject_system({"applicationResume"});
+        settle();
+        EXPECT_EQ(catalogue_downloads(), 3);
+        EXPECT_EQ(jackpots(), c.jackpots + 1);
+
+        press(page()->refresh_button());
+        settle();
+        EXPECT_EQ(catalogue_downloads(), 4);
+        EXPECT_EQ(jackpots(), c.jackpots + 2);
+        TearDown();
+    }
+}
+
 TEST_F(StatePageTest, AMissingGameListIsRebuiltFromTheEntryAndSaved) {
     auto settings = pagetest::ohio_settings();
     settings.erase("menuInfo");
