@@ -7,9 +7,8 @@ import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { axeViolations } from './axe.mjs';
 import { launch, phone } from './browser.mjs';
-import { sourceDir } from './harness.mjs';
+import { nativeDump, serve, sourceDir } from './harness.mjs';
 import { spoken } from './installed.mjs';
-import { dumpAfter, startServer } from './native_dumps.mjs';
 
 const layerSource = readFileSync(join(sourceDir, 'web', 'accessible_layer.mjs'), 'utf8');
 const scale = phone.width / 320;
@@ -24,7 +23,7 @@ const screens = {
   alert: { server: 'http://127.0.0.1:9', lines: ['settle'] },
 };
 
-let browser, page, server;
+let browser, page, site;
 const dumps = {};
 
 // A page with a canvas of the phone's width and the layer over it, fed from window.fixture.
@@ -53,16 +52,18 @@ const show = (state) => page.evaluate((next) => {
 const focusedName = () => page.evaluate(() => document.activeElement.getAttribute('aria-label') || document.activeElement.textContent);
 
 before(async () => {
-  server = await startServer();
-  for (const [name, screen] of Object.entries(screens))
-    dumps[name] = dumpAfter({ server: screen.server || server.url, edition: screen.edition, lines: screen.lines });
+  site = await serve();
+  await Promise.all(Object.entries(screens).map(async ([name, screen]) => {
+    dumps[name] = await nativeDump({ server: screen.server || site.url, edition: screen.edition,
+      script: screen.lines.map((line) => line + '\n').join('') });
+  }));
   browser = await launch();
   page = await browser.newPage();
 });
 
 after(async () => {
   await browser?.close();
-  server?.stop();
+  await site?.stop();
 });
 
 describe('what a screen reader is told', () => {
