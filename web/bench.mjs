@@ -23,7 +23,8 @@ for (const file of ['bare_page.js', 'bare_page.wasm']) cpSync(join(options.bare,
 const packageDir = readFileSync(join(site, 'index.html'), 'utf8').match(/"package":"(package\.[0-9a-f]+\/)"/)[1];
 cpSync(join(site, packageDir, 'fonts/LiberationSans-Regular.ttf'), join(bareDir, 'LiberationSans-Regular.ttf'));
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.json': 'application/json',
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.wasm': 'application/wasm',
+  '.json': 'application/json', '.webmanifest': 'application/manifest+json',
   '.rss': 'application/rss+xml', '.png': 'image/png', '.ttf': 'font/ttf', '.otf': 'font/otf' };
 
 // As nginx's gzip_static: the .gz beside a file when the browser takes gzip (the bare page's files are
@@ -36,7 +37,7 @@ function answer(request) {
     const headers = { 'content-type': types[extname(file)] || 'application/octet-stream', vary: 'Accept-Encoding',
       'cache-control': /\.[0-9a-f]{12}[./]|\/bare\/bare_page\.|\.ttf$/.test(path) ? 'public, max-age=31536000, immutable' : 'no-cache' };
     let body = readFileSync(file);
-    if (/gzip/.test(request.headers['accept-encoding'] || '') && /\.(html|js|wasm|json|rss|ttf|otf)$/.test(file)) {
+    if (/gzip/.test(request.headers['accept-encoding'] || '') && /\.(html|m?js|wasm|json|webmanifest|rss|ttf|otf)$/.test(file)) {
       const packed = existsSync(file + '.gz') ? readFileSync(file + '.gz') : gzipSync(body, { level: 9 });
       if (packed.length < body.length) {
         body = packed;
