@@ -21,6 +21,7 @@ EntryPad::EntryPad(platform::Group& view, float top, data::TicketRule rule) : m_
     auto& engine = platform::Engine::get();
     float width = engine.content_width(), height = engine.content_height();
     m_group = platform::new_group(&view);
+    m_group->set_accessible("dialog", "Add Numbers");
 
     // Takes every tap that misses the panel's keys, so nothing beneath answers while the pad is up.
     auto dim = platform::new_rect(m_group.get(), width / 2, height / 2, width, height);
@@ -88,6 +89,7 @@ void EntryPad::add_key(std::string const& label, float x, float y, float width,
                        std::function<void()> action) {
     auto key = platform::new_rect(m_group.get(), x, y, width, key_height);
     key->set_fill(platform::grey(0.9f));
+    key->set_accessible("button", label);
     // The key's action may let the pad go: it runs from a copy, after the tap is done with the key.
     key->on_tap = [action = std::move(action)](platform::TapEvent const&) {
         auto run = action;

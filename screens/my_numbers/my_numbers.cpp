@@ -90,12 +90,15 @@ std::shared_ptr<platform::Group> MyNumbers::add_row(float& y, float height, std:
     row->set_y(y);
     auto back = platform::new_rect(row.get(), width / 2, height / 2, width, height - 1);
     back->set_fill(platform::white());
-    if (on_tap)
+    if (on_tap) {
+        // A row that acts is one button to a screen reader, named by its texts.
+        row->set_accessible("button");
         back->on_tap = [on_tap = std::move(on_tap)](platform::TapEvent const&) {
             auto run = on_tap;
             run();
             return true;
         };
+    }
     y += height;
     return row;
 }
@@ -189,6 +192,7 @@ void MyNumbers::list_lines() {
         }
         auto remove = platform::new_image(row.get(), "images/close.png", width - 10 - delete_size / 2,
                                           line_row_height / 2, delete_size, delete_size);
+        remove->set_accessible("button", "Remove");
         remove->on_tap = [this, index](platform::TapEvent const&) {
             data::remove_line(m_tickets, m_game_id, index);
             data::save_tickets(m_tickets);

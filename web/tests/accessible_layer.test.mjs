@@ -19,6 +19,9 @@ const screens = {
   payouts: { lines: ['settle', 'tap 160 140', 'settle', 'tap 160 180', 'settle'] },
   menu: { lines: ['settle', 'tap 287 45', 'settle'] },
   chooser: { edition: 'all', lines: ['settle'] },
+  myNumbers: { lines: ['settle', 'tap 287 45', 'settle', 'tap-text My Numbers', 'settle', 'tap-text Powerball', 'settle'] },
+  pad: { lines: ['settle', 'tap 287 45', 'settle', 'tap-text My Numbers', 'settle', 'tap-text Powerball', 'settle',
+    'tap-text Add Numbers', 'settle'] },
   // No server answers: the first start cannot fetch the catalogue.
   alert: { server: 'http://127.0.0.1:9', lines: ['settle'] },
 };
@@ -80,6 +83,10 @@ describe('what a screen reader is told', () => {
       has('cell', '5 + Powerball'), has('cell', '$78 Million')]],
     ['menu', [has('button', 'New York Overview'), has('button', 'Cash4Life'), has('button', 'Rate This App')]],
     ['chooser', [has('heading', 'Select A State'), has('button', 'Arizona'), has('button', 'California')]],
+    ['myNumbers', [has('button', 'Back'), has('heading', 'My Numbers'), has('StaticText', 'Powerball'),
+      has('button', 'Add Numbers')]],
+    ['pad', [has('dialog', 'Add Numbers'), has('button', '7'), has('button', 'Delete'), has('button', 'Save'),
+      has('button', 'Cancel')]],
     ['alert', [has('alertdialog', 'Tarnwick'), has('StaticText', 'Feed temporarily unavaialble.'), has('button', 'OK')]],
   ];
   for (const [screen, expectations] of cases) {
@@ -92,7 +99,7 @@ describe('what a screen reader is told', () => {
   }
 
   it('hides what lies beneath an overlay or an alert', async () => {
-    for (const screen of ['payouts', 'alert']) {
+    for (const screen of ['payouts', 'alert', 'pad']) {
       await openLayer(dumps[screen]);
       const names = (await spoken(page)).map((node) => node.name);
       for (const beneath of ['Back', 'Menu', 'Refresh'])
