@@ -520,13 +520,8 @@ void HttpClient::download(std::string const& url, std::string const& file_name, 
     transfer->file_name = file_name;
     transfer->cached = directory == Directory::caches;
     transfer->on_download = std::move(on_complete);
-    if (directory == Directory::resource)
-        transfer->refusal = "the resource directory is read-only";
-    else if (!Files::is_safe_name(file_name))
-        transfer->refusal = "refused file name \"" + printable(file_name) + "\"";
-    else if (file_name == ValidatorsIndex::file_name && transfer->cached)
-        transfer->refusal = "the name of the validators index";
-    else
+    transfer->refusal = target_refusal(file_name, directory);
+    if (transfer->refusal.empty())
         transfer->target = *m_impl->files.path_for(file_name, directory);
     m_impl->add(std::move(transfer), {TransferRecord::Kind::download, url, file_name});
 }

@@ -1,6 +1,8 @@
 #include "platform/http_rules.h"
 
 #include "platform/json_store.h"
+#include "platform/logger.h"
+#include "platform/validators_index.h"
 
 #include <cctype>
 
@@ -30,6 +32,16 @@ TransferOutcome outcome_of_status(long status, bool conditional) {
     if (status == 404)
         return TransferOutcome::not_found;
     return TransferOutcome::failed;
+}
+
+std::string target_refusal(std::string const& file_name, Directory directory) {
+    if (directory == Directory::resource)
+        return "the resource directory is read-only";
+    if (!Files::is_safe_name(file_name))
+        return "refused file name \"" + printable(file_name) + "\"";
+    if (file_name == ValidatorsIndex::file_name && directory == Directory::caches)
+        return "the name of the validators index";
+    return {};
 }
 
 std::string body_refusal(Document document, std::string_view body) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/files.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -31,6 +33,9 @@ DocumentRules rules_for(Document document);
 // conditional download (it confirms the cached file); 404 is not_found; anything else, redirects
 // included (they are never followed), fails.
 TransferOutcome outcome_of_status(long status, bool conditional);
+
+// Why a download may not be written to the file of this name in this folder, or empty when it may.
+std::string target_refusal(std::string const& file_name, Directory directory);
 
 // Why a received body may not be delivered, or empty when it may.
 std::string body_refusal(Document document, std::string_view body);

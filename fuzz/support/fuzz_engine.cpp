@@ -90,8 +90,8 @@ void after_input() {
 
 } // namespace fuzzing
 
-// Before the first input, so that what the engine keeps for the whole run (fontconfig's caches among it)
-// does not count as a leak of that input.
+// Before the first input, so that what the engine keeps for the whole run (its fonts and caches) does not
+// count as a leak of that input.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzing::engine();
     return 0;
