@@ -1,20 +1,11 @@
 // A data server that fails at a first start, in Chromium and on the desktop: the same alert in both, and
 // nothing half-received kept.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launch, open } from './browser.mjs';
-import { front, isData, nativeDump, pending, savedFiles, serve, started, until } from './harness.mjs';
+import { test } from 'node:test';
+import { open } from './browser.mjs';
+import { front, isData, nativeDump, pending, savedFiles, servedInBrowser, started, until } from './harness.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const run = servedInBrowser();
 
 const faults = [
   { name: 'a 500', fault: 500 },
@@ -25,6 +16,7 @@ const faults = [
 ];
 
 test('a first start against a failing data server raises the alert of the desktop app', async (t) => {
+  const { site: server, browser } = run;
   await Promise.all(faults.map(async ({ name, fault, wait = 20000 }) => {
     const site = await front(server.url, (request) => (isData(request) ? fault : null));
     const context = await browser.createBrowserContext();

@@ -6,13 +6,30 @@ import http from 'node:http';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
+import { launch } from './browser.mjs';
 
 export const sourceDir = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const buildWeb = process.env.TARNWICK_BUILD_WEB || join(sourceDir, 'build-web');
 // The desktop build whose tools and data the tests use (the test build under ctest).
 export const buildDir = process.env.TARNWICK_BUILD_DIR || join(buildWeb, 'native');
 export const sampleData = join(buildDir, 'sample-data');
+
+// One served site and one browser for a whole test file, stopped after its last test; the tests read
+// them from the returned object (`const { site, browser } = run;`).
+export function servedInBrowser() {
+  const run = { site: null, browser: null };
+  before(async () => {
+    run.site = await serve();
+    run.browser = await launch();
+  });
+  after(async () => {
+    await run.browser?.close();
+    await run.site?.stop();
+  });
+  return run;
+}
 
 // scripts/serve-nginx with both editions: the state edition at /, the all-states edition at /all/.
 export async function serve() {

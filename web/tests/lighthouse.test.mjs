@@ -6,23 +6,15 @@
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, it } from 'node:test';
+import { it } from 'node:test';
 import lighthouse from 'lighthouse';
-import { launch, open } from './browser.mjs';
-import { pending, serve, started, tapText, until } from './harness.mjs';
+import { open } from './browser.mjs';
+import { pending, servedInBrowser, started, tapText, until } from './harness.mjs';
 
 const held = ['accessibility', 'best-practices'];
 const categories = ['performance', ...held, 'seo'];
 
-let site, browser;
-before(async () => {
-  site = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await site?.stop();
-});
+const run = servedInBrowser();
 
 // The audits of a category that count towards its score and did not pass.
 function failing(lhr, category) {
@@ -38,6 +30,7 @@ function failing(lhr, category) {
 // state's page. So a state is chosen first, and the saved settings are kept while the worker and every
 // cache go: both editions are measured starting on a state page with no shell in the browser.
 async function chooseState(path, state) {
+  const { site, browser } = run;
   const page = await open(browser);
   await started(page, site.url + path);
   await tapText(page, state);
@@ -59,6 +52,7 @@ const runs = [
 ];
 for (const { edition, path, storage, before: prepare } of runs) {
   it(`Lighthouse on the ${edition} edition's state page`, async (t) => {
+    const { site, browser } = run;
     if (prepare) await prepare();
     const port = Number(new URL(browser.wsEndpoint()).port);
     const { lhr } = await lighthouse(site.url + path, {

@@ -1,25 +1,17 @@
 // The state edition in Chromium and the desktop app run headless by an automation script, on the same data
 // and the same content size: the same texts at the same places.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launch, open } from './browser.mjs';
-import { nativeDump, pending, serve, shownTexts, started, until } from './harness.mjs';
+import { test } from 'node:test';
+import { open } from './browser.mjs';
+import { nativeDump, pending, servedInBrowser, shownTexts, started, until } from './harness.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const run = servedInBrowser();
 
 // Texts of the clock: the two runs read it at different moments.
 const timely = (text) => /^\d{1,2}:\d{2} [AP]M$/.test(text) || text.startsWith('Last Updated');
 
 test('the state page shows the same texts at the same places in Chromium and on the desktop', async (t) => {
+  const { site: server, browser } = run;
   const page = await open(browser);
   t.after(() => t.diagnostic(page.consoleLines.filter((line) => !line.includes('GL Driver')).join('\n')));
   await page.emulateTimezone('UTC');

@@ -1,19 +1,10 @@
 // The whole road of the all-states edition in Chromium on a phone's screen, with the data nginx serves.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launch, open, phone } from './browser.mjs';
-import { findImage, findText, pending, serve, shownTexts, started, tap, tapText, until } from './harness.mjs';
+import { test } from 'node:test';
+import { open, phone } from './browser.mjs';
+import { findImage, findText, pending, servedInBrowser, shownTexts, started, tap, tapText, until } from './harness.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const run = servedInBrowser();
 
 // With TARNWICK_SCREENSHOTS=DIR the road leaves its screens there as web-NAME.png (docs/ holds the last).
 async function shot(page, name) {
@@ -24,6 +15,7 @@ async function shot(page, name) {
 }
 
 test('first start, a state, a game, its payouts, Back, another game, Escape, the phone on its side, Back out of the site', async (t) => {
+  const { site: server, browser } = run;
   const page = await open(browser);
   t.after(() => t.diagnostic(page.consoleLines.join('\n')));
   await started(page, server.url + '/all/');

@@ -1,20 +1,11 @@
 // The saved folders in IndexedDB: a reload without the data server shows what was cached, a reload in the
 // middle of downloads finds each file old or new, and a browser without IndexedDB still runs the app.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launch, open } from './browser.mjs';
-import { findText, front, isData, pending, savedFiles, serve, shownTexts, started, tapText, until } from './harness.mjs';
+import { test } from 'node:test';
+import { open } from './browser.mjs';
+import { findText, front, isData, pending, savedFiles, servedInBrowser, shownTexts, started, tapText, until } from './harness.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const run = servedInBrowser();
 
 // Texts of the clock, which moves between two loads.
 const timely = (text) => /^\d{1,2}:\d{2} [AP]M$/.test(text) || text.startsWith('Last Updated');
@@ -24,6 +15,7 @@ const settledStatePage = (dump) =>
 
 // A page in a browser context of its own: its own IndexedDB and HTTP cache, closed with the site.
 async function visit(t, fault = () => null) {
+  const { site: server, browser } = run;
   const site = await front(server.url, fault);
   const context = await browser.createBrowserContext();
   const page = await open(context);

@@ -2,20 +2,11 @@
 // and a pull at its top refreshes it. (A fling's glide is the same scroller's as on the desktop; here the
 // browser hands the test's touches over a frame or two apart, too slowly for a flick.)
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launch, open } from './browser.mjs';
-import { dumpOf, pending, serve, started, until } from './harness.mjs';
+import { test } from 'node:test';
+import { open } from './browser.mjs';
+import { dumpOf, pending, servedInBrowser, started, until } from './harness.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const run = servedInBrowser();
 
 // The top of the first text of the display tree that reads so, on screen or not (content units).
 function topOf(dump, text) {
@@ -48,6 +39,7 @@ async function swipe(page, from, to, steps, hold = 0) {
 }
 
 test('a drag moves the state page with the finger, and a pull at its top refreshes it', async (t) => {
+  const { site: server, browser } = run;
   const page = await open(browser);
   t.after(() => t.diagnostic(page.consoleLines.filter((line) => !line.includes('GL Driver')).join('\n')));
   await started(page, server.url + '/');
