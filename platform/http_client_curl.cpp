@@ -490,18 +490,14 @@ struct HttpClient::Impl {
         for (std::size_t i = 0; i < callers; ++i) {
             auto& on_download = i == 0 ? transfer.on_download : transfer.joined[i - 1].on_download;
             auto& on_request = i == 0 ? transfer.on_request : transfer.joined[i - 1].on_request;
-            try {
+            run_completion(log, transfer.url, [&] {
                 if (on_download)
                     on_download(transfer.outcome);
                 if (on_request)
                     on_request(ok, !ok                ? std::string()
                                    : i + 1 == callers ? std::move(transfer.body)
                                                       : transfer.body);
-            } catch (std::exception const& error) {
-                log("the completion of GET " + printable(transfer.url) + " threw: " + error.what());
-            } catch (...) {
-                log("the completion of GET " + printable(transfer.url) + " threw");
-            }
+            });
         }
     }
 };

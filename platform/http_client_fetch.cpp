@@ -362,16 +362,12 @@ struct HttpClient::Impl {
     void complete(Transfer& transfer) {
         bool ok = transfer.outcome == TransferOutcome::ok;
         records[transfer.record].status = ok ? TransferRecord::Status::ok : TransferRecord::Status::failed;
-        try {
+        run_completion(log, transfer.url, [&] {
             if (transfer.on_download)
                 transfer.on_download(transfer.outcome);
             if (transfer.on_request)
                 transfer.on_request(ok, ok ? std::move(transfer.body) : std::string());
-        } catch (std::exception const& error) {
-            log("the completion of GET " + printable(transfer.url) + " threw: " + error.what());
-        } catch (...) {
-            log("the completion of GET " + printable(transfer.url) + " threw");
-        }
+        });
     }
 };
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/files.h"
+#include "platform/logger.h"
 
 #include <cstddef>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +41,19 @@ std::string target_refusal(std::string const& file_name, Directory directory);
 
 // Why a received body may not be delivered, or empty when it may.
 std::string body_refusal(Document document, std::string_view body);
+
+// Runs one caller's completion of the GET of URL: one that throws is logged and keeps no other completion
+// from running.
+template <typename Completion>
+void run_completion(Logger const& log, std::string const& url, Completion&& call) {
+    try {
+        call();
+    } catch (std::exception const& error) {
+        log("the completion of GET " + printable(url) + " threw: " + error.what());
+    } catch (...) {
+        log("the completion of GET " + printable(url) + " threw");
+    }
+}
 
 // The value of a raw header line ("ETag: \"x\"\r\n") when the line is of this field (any case), without
 // the blanks around it.

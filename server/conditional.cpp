@@ -1,4 +1,5 @@
 #include "server/conditional.h"
+#include "server/header_text.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -15,14 +16,6 @@ std::string_view without_weakness(std::string_view tag) {
     if (tag.substr(0, 2) == "W/")
         tag.remove_prefix(2);
     return tag;
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "server/gzip.h"
+#include "server/header_text.h"
 
 #include <stdexcept>
 #include <zlib.h>
@@ -6,14 +7,6 @@
 namespace server {
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size())

@@ -79,9 +79,9 @@ void Payouts::create(platform::SceneEvent const& event) {
     };
     view->insert(m_list);
     for (size_t i = 0; i < m_rows.size(); ++i) {
-        auto spec = payout_row_spec(i == 0 || m_rows[i].category, m_won_row == i);
-        spec.accessible_role = i == 0 && has_header ? "header" : "row";
-        m_list->insert_row(std::move(spec));
+        auto entry = payout_row_spec(i == 0 || m_rows[i].category, m_won_row == i);
+        entry.accessible_role = i == 0 && has_header ? "header" : "row";
+        m_list->insert_row(std::move(entry));
     }
 
     m_title_bar = platform::new_rect(view, centre_x, title_y, popup_width, title_bar_height);
