@@ -1,5 +1,6 @@
 #include "platform/http_client.h"
 
+#include "platform/http_url.h"
 #include "platform/storage_sync.h"
 #include "platform/temporary_file.h"
 #include "platform/validators_index.h"
@@ -8,7 +9,6 @@
 #include <emscripten/fetch.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -19,40 +19,6 @@
 namespace platform {
 
 namespace {
-
-// "scheme://host:port" of an absolute http or https URL with a host, as the curl backend accepts; the
-// browser would resolve anything else against the page.
-std::optional<std::string> origin_of(std::string const& url) {
-    if (std::any_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c >= 0x7f; }))
-        return std::nullopt;
-    std::string lower;
-    for (char c : url)
-        lower += char(std::tolower(static_cast<unsigned char>(c)));
-    std::string scheme = lower.starts_with("http://") ? "http" : lower.starts_with("https://") ? "https" : "";
-    if (scheme.empty())
-        return std::nullopt;
-    std::size_t start = scheme.size() + 3;
-    std::size_t end = lower.find_first_of("/?#", start);
-    std::string authority = lower.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    // A host name or address and an optional port: the browser throws at anything else rather than fail.
-    std::size_t colon = authority.rfind(':');
-    bool bracketed = !authority.empty() && authority.front() == '[';
-    if (bracketed && authority.rfind(']') > colon)
-        colon = std::string::npos;
-    std::string host = authority.substr(0, colon);
-    std::string port = colon == std::string::npos ? "" : authority.substr(colon + 1);
-    auto is_name = [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '-' || c == '_'; };
-    auto is_address = [](unsigned char c) { return std::isxdigit(c) || c == ':' || c == '.'; };
-    bool host_ok = bracketed ? host.size() > 2 && host.back() == ']' &&
-                                   std::all_of(host.begin() + 1, host.end() - 1, is_address)
-                             : !host.empty() && std::all_of(host.begin(), host.end(), is_name);
-    bool port_ok = colon == std::string::npos ||
-                   (!port.empty() && port.size() <= 5 && std::all_of(port.begin(), port.end(), ::isdigit) &&
-                    std::stoi(port) <= 65535);
-    if (!host_ok || !port_ok)
-        return std::nullopt;
-    return scheme + "://" + host + ":" + (port.empty() ? (scheme == "http" ? "80" : "443") : port);
-}
 
 double now_ms() {
     return emscripten_get_now();
@@ -111,8 +77,10 @@ struct HttpClient::Impl {
         transfer->record = records.size();
         records.push_back(std::move(record));
         if (transfer->refusal.empty()) {
-            if (auto origin = origin_of(transfer->url))
-                transfer->origin = *origin;
+            // Only an absolute http or https URL with a host: the browser would resolve anything else against
+            // the page.
+            if (auto url = HttpUrl::parse(transfer->url))
+                transfer->origin = url->origin();
             else
                 transfer->refusal = "not a well-formed http or https URL";
         }

@@ -82,15 +82,16 @@ TEST(AppBinary, HeadlessScriptTapsDragsPressesKeysDumpsAndTakesAScreenshot) {
         EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "data" / sub)) << sub;
 }
 
-// Without libcurl a first start goes as without a connection: the alert, one line on why nothing downloads.
-TEST(AppBinary, WithoutLibcurlAFirstStartFailsAsWithoutAConnection) {
+// Without libcurl a first start from an https server goes as without a connection: the alert, one line on
+// why nothing downloads.
+TEST(AppBinary, WithoutLibcurlAFirstStartOverHttpsFailsAsWithoutAConnection) {
     TempDir dir;
     auto dump = dir.path() / "dump.json";
     auto script = write_script(dir, "settle\ndump " + dump.string() + "\n");
     auto run = run_app(
         dir,
         {"--headless", "--package", (testing_support::build_dir() / "packages" / "state").string(), "--data",
-         (dir.path() / "data").string(), "--server", "http://127.0.0.1:9", "--script", script.string()},
+         (dir.path() / "data").string(), "--server", "https://127.0.0.1:9", "--script", script.string()},
         "env TARNWICK_LIBCURL=" + quoted((dir.path() / "libcurl.so.4").string()));
     ASSERT_EQ(run.status, 0) << run.err;
     auto json = nlohmann::json::parse(read_file(dump), nullptr, false);

@@ -728,21 +728,42 @@ TEST_F(HttpClientStatusTest, HungAnswersHoldUpNoDownloadAndFailAtTheFirstByteTim
     EXPECT_TRUE(m_client.has_pending());
 }
 
-TEST_F(HttpClientStatusTest, WithoutLibcurlEveryTransferFailsAfterOneLogLine) {
+// A kept connection that the server closes just as the next request goes out: the request goes again, once,
+// on a new connection, where it is answered.
+TEST_F(HttpClientStatusTest, ARequestOnAKeptConnectionTheServerClosedGoesOnceMoreOnANewOne) {
+    ScriptedServer server(
+        {{"/first", ScriptedServer::answer(200, "[1]")}, {"/second", ScriptedServer::answer(200, "[2]")}},
+        {"/second"});
+    std::vector<std::string> bodies;
+    auto keep = [&](bool ok, std::string body) { bodies.push_back(ok ? body : "failed"); };
+    m_client.request(server.url() + "/first", Document::jackpot, keep);
+    run_until_idle(m_client);
+    m_client.request(server.url() + "/second", Document::jackpot, keep);
+    run_until_idle(m_client);
+    EXPECT_EQ(bodies, (std::vector<std::string>{"[1]", "[2]"}));
+    EXPECT_EQ(server.connections(), 2);
+    EXPECT_TRUE(m_log.empty());
+}
+
+TEST_F(HttpClientStatusTest, WithoutLibcurlHttpsTransfersFailAfterOneLogLineAndPlainHttpGoesOn) {
     ::setenv("TARNWICK_LIBCURL", (m_root.path() / "libcurl.so.4").c_str(), 1);
     put_old_file("NYLOT.rss");
+    std::string const secure = "https://127.0.0.1:" + std::to_string(closed_port()) + "/lottery/gamepage.php";
     bool answered = true;
-    m_client.download(feed_url("NYLOT"), "NYLOT.rss", Directory::caches, Document::feed, m_record);
-    m_client.request(feed_url("NYLOT"), Document::jackpot, [&](bool ok, std::string) { answered = ok; });
+    m_client.download(secure, "NYLOT.rss", Directory::caches, Document::feed, m_record);
+    m_client.request(secure, Document::jackpot, [&](bool ok, std::string) { answered = ok; });
     run_until_idle(m_client);
-    m_client.download(feed_url("NYLOT"), "NYLOT.rss", Directory::caches, Document::feed, m_record);
+    m_client.download(secure, "NYLOT.rss", Directory::caches, Document::feed, m_record);
     run_until_idle(m_client);
-    ::unsetenv("TARNWICK_LIBCURL");
-
     EXPECT_EQ(m_outcomes, std::vector<TransferOutcome>(2, TransferOutcome::failed));
     EXPECT_FALSE(answered);
-    EXPECT_FALSE(m_client.has_pending());
     expect_old_file("NYLOT.rss");
+
+    m_client.request(feed_url("NYLOT"), Document::jackpot, [&](bool ok, std::string) { answered = ok; });
+    run_until_idle(m_client);
+    ::unsetenv("TARNWICK_LIBCURL");
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(m_client.has_pending());
     ASSERT_EQ(m_log.size(), 1u);
     EXPECT_NE(m_log[0].find("libcurl"), std::string::npos) << m_log[0];
 }
@@ -820,22 +841,30 @@ bool libcurl_loaded() {
     return ::dlopen("libcurl.so.4", RTLD_NOLOAD | RTLD_LAZY) != nullptr;
 }
 
-TEST(HttpClientLoading, TheWindowsFirstFrameIsPresentedBeforeLibcurlIsLoaded) {
+// Plain http never loads libcurl; the first https transfer does, on a thread of its own.
+TEST(HttpClientLoading, OnlyAnHttpsTransferLoadsLibcurl) {
     if (libcurl_loaded())
         GTEST_SKIP() << "an earlier test of this process loaded libcurl";
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     testing_support::HeadlessEngine windowed(
         [](platform::EngineOptions& options) { options.headless = false; });
     auto& engine = windowed.engine();
+    auto run_until = [&](bool const& done) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done && std::chrono::steady_clock::now() < deadline)
+            engine.run_frame();
+        EXPECT_TRUE(done);
+    };
     bool done = false;
     engine.http().request("http://127.0.0.1:" + std::to_string(closed_port()) + "/", Document::jackpot,
                           [&](bool, std::string) { done = true; });
-    engine.run_frame();
-    EXPECT_FALSE(libcurl_loaded()) << "loaded before the first frame was presented";
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done && std::chrono::steady_clock::now() < deadline)
-        engine.run_frame();
-    EXPECT_TRUE(done);
+    run_until(done);
+    EXPECT_FALSE(libcurl_loaded());
+
+    done = false;
+    engine.http().request("https://127.0.0.1:" + std::to_string(closed_port()) + "/", Document::jackpot,
+                          [&](bool, std::string) { done = true; });
+    run_until(done);
     EXPECT_TRUE(libcurl_loaded());
 }
 

@@ -9,7 +9,8 @@
 
 namespace testing_support {
 
-ScriptedServer::ScriptedServer(std::map<std::string, std::string> answers) : m_answers(std::move(answers)) {
+ScriptedServer::ScriptedServer(std::map<std::string, std::string> answers, std::set<std::string> hang_up)
+    : m_answers(std::move(answers)), m_hang_up(std::move(hang_up)) {
     m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -43,6 +44,7 @@ void ScriptedServer::serve() {
     struct Connection {
         int fd;
         std::string received;
+        bool answered = false;
     };
     std::vector<Connection> open;
     for (;;) {
@@ -56,7 +58,7 @@ void ScriptedServer::serve() {
         if (watched[1].revents & POLLIN) {
             int fd = ::accept(m_listener, nullptr, nullptr);
             if (fd >= 0) {
-                open.push_back({fd, {}});
+                open.push_back({fd, {}, false});
                 ++m_connections;
             }
         }
@@ -77,9 +79,16 @@ void ScriptedServer::serve() {
                 std::string head = connection.received.substr(0, end);
                 connection.received.erase(0, end + 4);
                 auto first = head.find(' '), second = head.find(' ', first + 1);
-                auto it = m_answers.find(head.substr(first + 1, second - first - 1));
+                std::string target = head.substr(first + 1, second - first - 1);
+                if (connection.answered && m_hang_up.count(target)) {
+                    ::close(connection.fd);
+                    connection.fd = -1;
+                    break;
+                }
+                auto it = m_answers.find(target);
                 if (it == m_answers.end())
                     continue;
+                connection.answered = true;
                 for (std::size_t sent = 0; sent < it->second.size();) {
                     auto wrote = ::write(connection.fd, it->second.data() + sent, it->second.size() - sent);
                     if (wrote <= 0)

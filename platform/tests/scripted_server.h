@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -12,7 +13,9 @@ namespace testing_support {
 // for. Connections stay open for further requests.
 class ScriptedServer {
 public:
-    explicit ScriptedServer(std::map<std::string, std::string> answers);
+    // A request for a target in hang_up that comes on a connection which answered before is not answered:
+    // the connection closes, as a server's does when its keep-alive time runs out just then.
+    explicit ScriptedServer(std::map<std::string, std::string> answers, std::set<std::string> hang_up = {});
     ~ScriptedServer();
     ScriptedServer(ScriptedServer const&) = delete;
     ScriptedServer& operator=(ScriptedServer const&) = delete;
@@ -27,6 +30,7 @@ private:
     void serve();
 
     std::map<std::string, std::string> m_answers;
+    std::set<std::string> m_hang_up;
     int m_listener = -1;
     int m_port = 0;
     int m_stop[2] = {-1, -1};
