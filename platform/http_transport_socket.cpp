@@ -72,7 +72,6 @@ std::shared_ptr<Lookup> look_up(std::string const& host, int port) {
         addrinfo hints{};
         hints.ai_family = AF_UNSPEC;
         hints.ai_socktype = SOCK_STREAM;
-        hints.ai_flags = AI_ADDRCONFIG;
         addrinfo* found = nullptr;
         int result = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
         std::vector<Address> addresses;

@@ -235,6 +235,17 @@ TEST_F(HttpClientTest, EachDocumentKindTakesABodyUpToItsOwnLimitAndFailsOnALarge
 }
 
 // A plain-text answer has no shape to check: garbage is a good HTTP answer, and its readers must cope.
+// A name is looked up and each of its addresses tried in turn: the server listens on 127.0.0.1 only, while
+// localhost may name ::1 first.
+TEST_F(HttpClientTest, AHostNameIsLookedUpAndItsAddressesTriedInTurn) {
+    std::string url = feed_url("NYLOT");
+    url.replace(url.find("127.0.0.1"), std::string("127.0.0.1").size(), "localhost");
+    m_client.download(url, "NYLOT.rss", Directory::caches, Document::feed, m_record);
+    run_until_idle(m_client);
+    EXPECT_EQ(m_outcomes, std::vector<TransferOutcome>{TransferOutcome::ok});
+    EXPECT_EQ(read_file(cached("NYLOT.rss")), feed);
+}
+
 TEST_F(HttpClientTest, GarbageIsASuccessfulPlainTextAnswer) {
     std::optional<std::string> answer;
     m_client.request(feed_url("JUNK"), Document::jackpot, [&](bool ok, std::string body) {
