@@ -33,10 +33,10 @@ struct TransferRecord {
 // file byte for byte with its modification time set to now. A download lands in a temporary file and
 // replaces the target only on success. A transfer with no answer 15 s after it started, or not done in
 // 30 s, fails; answers (requests) and downloads wait in separate queues, so neither holds up the other.
-// Never retries. When the backend's library cannot be loaded, one log line says so and every transfer
-// fails. A download or request like one still waiting or under way (same URL and rules, same target
-// file) joins it instead of going out again: every caller keeps its own record and completion, which
-// run one after the other, in call order, with the one answer.
+// Never retries. When a transport's library (libcurl, for https on the desktop) cannot be loaded, one log
+// line says so and every transfer through it fails. A download or request like one still waiting or under way
+// (same URL and rules, same target file) joins it instead of going out again: every caller keeps its own
+// record and completion, which run one after the other, in call order, with the one answer.
 class HttpClient {
 public:
     static constexpr long connect_timeout_ms = 10'000;

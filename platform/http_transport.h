@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/http_client.h"
 #include "platform/http_url.h"
 
 #include <memory>
@@ -18,6 +19,8 @@ public:
     // "Name: value" lines beyond Host; values hold no line breaks.
     std::vector<std::string> headers;
     bool accept_gzip = false;
+    // Of the decoded body: a transport that learns of a larger one early may end the exchange at once.
+    std::size_t max_body_bytes = 0;
 
     // Each line of the answer's head, the status line first.
     virtual void header_line(std::string_view line) = 0;
@@ -41,6 +44,7 @@ public:
     virtual bool ready() = 0;
     // Why it never will be, once ready() is true; empty when it can carry exchanges.
     virtual std::string const& unavailable() const = 0;
+    virtual int max_downloads_per_origin() const { return HttpClient::max_downloads_per_host; }
     virtual bool start(HttpExchange& exchange) = 0;
     // Moves every exchange on as far as it goes now.
     virtual void perform() = 0;
@@ -54,9 +58,10 @@ public:
     virtual void wait_ready(int timeout_ms) = 0;
 };
 
-// Plain http over the system's sockets.
-std::unique_ptr<HttpTransport> make_socket_transport();
-// https (and http where asked) over libcurl, loaded on first use: TARNWICK_LIBCURL names its file.
-std::unique_ptr<HttpTransport> make_curl_transport();
+// This build's transports for http and for https URLs. On the desktop plain http goes over the app's own
+// sockets and https over libcurl, loaded on first use (TARNWICK_LIBCURL names its file); in the browser
+// both go through its fetch.
+std::unique_ptr<HttpTransport> make_http_transport();
+std::unique_ptr<HttpTransport> make_https_transport();
 
 } // namespace platform

@@ -120,11 +120,12 @@ public:
         m_loaded = true;
         Loaded result = m_loading.get();
         m_curl = result.curl;
-        m_error = std::move(result.error);
+        if (!m_curl)
+            m_error = "libcurl is not available (" + result.error + ")";
         if (m_curl) {
             m_multi = m_curl->multi_init();
             if (!m_multi)
-                m_error = "curl_multi_init failed";
+                m_error = "libcurl is not available (curl_multi_init failed)";
         }
         if (m_multi) {
             // Idle connections are kept for reuse up to the number that may be open at once.
@@ -239,7 +240,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<HttpTransport> make_curl_transport() {
+std::unique_ptr<HttpTransport> make_https_transport() {
     return std::make_unique<CurlTransport>();
 }
 

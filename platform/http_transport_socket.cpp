@@ -404,7 +404,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<HttpTransport> make_socket_transport() {
+std::unique_ptr<HttpTransport> make_http_transport() {
     return std::make_unique<SocketTransport>();
 }
 

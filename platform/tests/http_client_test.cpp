@@ -543,6 +543,8 @@ TEST_F(SlowServerTest, ACallWhileTheLikeTransferWaitsForItsAnswerJoinsIt) {
         m_client.wait(10);
     }
     ASSERT_TRUE(m_outcomes.empty());
+    // A transfer still waiting has made no file, not even a hidden one, that a save now would keep.
+    EXPECT_EQ(names_in(m_root.path() / "caches"), std::vector<std::string>{});
     m_client.download(feed_url("NYLOT"), "NYLOT.rss", Directory::caches, Document::feed, m_record);
     run_until_idle(m_client);
     EXPECT_EQ(m_outcomes, std::vector<TransferOutcome>(2, TransferOutcome::ok));
