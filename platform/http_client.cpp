@@ -113,7 +113,7 @@ struct Transfer final : HttpExchange {
         if (status < 200 || status > 299)
             return true;
         // Bytes as decoded: a small compressed body that inflates past the limit fails like a large one.
-        if (body.size() + bytes.size() > rules_for(document).max_body_bytes) {
+        if (body.size() + bytes.size() > max_body_bytes) {
             over_limit = true;
             return false;
         }

@@ -122,7 +122,7 @@ public:
         m_curl = result.curl;
         if (!m_curl)
             m_error = "libcurl is not available (" + result.error + ")";
-        if (m_curl) {
+        else {
             m_multi = m_curl->multi_init();
             if (!m_multi)
                 m_error = "libcurl is not available (curl_multi_init failed)";
