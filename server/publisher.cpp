@@ -162,6 +162,13 @@ public:
                 record["nextJackpot"] = jackpot ? std::to_string(jackpot->amount) : "";
             if (draw.date.substr(0, 4) != year) {
                 flush_year();
+                // A year without draws between two with draws is an empty list, so that every year from
+                // the first on answers.
+                if (!year.empty())
+                    for (int between = std::stoi(year) - 1; between > std::stoi(draw.date.substr(0, 4));
+                         --between)
+                        write_file(m_tree / "history" / game.game_id / (std::to_string(between) + ".json"),
+                                   "[]\n");
                 year = draw.date.substr(0, 4);
             }
             year_draws.push_back(record);

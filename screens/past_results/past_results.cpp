@@ -20,6 +20,7 @@ namespace screens {
 
 namespace {
 
+constexpr float strip_height = 36;
 constexpr float month_row_height = 32;
 constexpr float year_row_height = 64;
 constexpr double dim_ms = 250;
@@ -74,21 +75,37 @@ void PastResults::create(platform::SceneEvent const& event) {
         if (event.phase == "ended" && event.target->content_bounds().contains({event.x, event.y}))
             leave();
     });
-    ui::NavigationButton go_to_date;
-    go_to_date.id = "goToDate";
-    go_to_date.label = "Go to Date";
-    go_to_date.onEvent = [this](platform::ButtonEvent const& event) {
-        if (event.phase == "ended" && !m_chooser)
-            open_chooser();
-    };
-    bar.rightButton = std::move(go_to_date);
     m_bar = ui::newNavigationBar(std::move(bar));
     view()->insert(m_bar);
 
+    // Under the bar, the game's name and the way to a month.
+    float strip_top = m_bar->barHeight();
+    auto strip = platform::new_rect(view(), width / 2, strip_top + strip_height / 2, width, strip_height);
+    strip->set_fill(platform::white());
+    auto game = platform::new_text(
+        view(), {.text = m_game_name, .font = context.fontBold, .font_size = 15, .one_line_width = width / 2},
+        12, strip_top + strip_height / 2);
+    game->set_anchor(0, 0.5f);
+    game->set_fill_color(platform::grey(0.2f));
+    auto go_to_date =
+        platform::new_text(view(), {.text = "Go to Date", .font = context.fontBold, .font_size = 15},
+                           width - 12, strip_top + strip_height / 2);
+    go_to_date->set_anchor(1, 0.5f);
+    go_to_date->set_fill_color(first_color());
+    auto go_to_area = platform::new_rect(view(), width - 60, strip_top + strip_height / 2, 120, strip_height);
+    go_to_area->set_alpha(0);
+    go_to_area->set_hit_testable(true);
+    go_to_area->set_accessible("button", "Go to Date");
+    go_to_area->on_tap = [this](platform::TapEvent const&) {
+        if (!m_chooser)
+            open_chooser();
+        return true;
+    };
+
     platform::TableViewOptions options;
-    options.top = m_bar->barHeight();
+    options.top = strip_top + strip_height;
     options.width = width;
-    options.height = height - m_bar->barHeight();
+    options.height = height - options.top;
     options.background_color = platform::grey(0.95f);
     m_list = std::make_shared<platform::TableView>(options);
     view()->insert(m_list);
@@ -143,6 +160,8 @@ void PastResults::resumeGame() {
 void PastResults::list_years() {
     m_list->delete_all_rows();
     m_rows.clear();
+    m_row_tops.clear();
+    m_row_heights.clear();
     // Lines that count a number of draws count them over every draw listed.
     m_tickets.draw_dates.clear();
     for (auto const& year : m_years)
@@ -161,21 +180,27 @@ void PastResults::list_years() {
                 header.is_category = true;
                 header.accessible_role = "heading";
                 header.row_color.default_ = header.row_color.over = platform::grey(0.85f);
-                m_list->insert_row(std::move(header));
+                add_row(std::move(header));
             }
             m_rows.push_back({ListedRow::Kind::draw, y, d});
             platform::RowSpec row;
             row.height = draw_row_height(draw, year.numbers[d], matched_line(year, d, false));
-            m_list->insert_row(std::move(row));
+            add_row(std::move(row));
         }
         if (year.state != YearState::loaded || year.draws.empty()) {
             m_rows.push_back({ListedRow::Kind::year, y, 0});
             platform::RowSpec row;
             row.height = year_row_height;
             row.accessible_role = year.state == YearState::failed ? "button" : "text";
-            m_list->insert_row(std::move(row));
+            add_row(std::move(row));
         }
     }
+}
+
+void PastResults::add_row(platform::RowSpec row) {
+    m_row_tops.push_back(m_row_tops.empty() ? 0 : m_row_tops.back() + m_row_heights.back());
+    m_row_heights.push_back(row.height);
+    m_list->insert_row(std::move(row));
 }
 
 void PastResults::render(platform::RowRenderEvent const& event) {
@@ -204,7 +229,9 @@ void PastResults::render(platform::RowRenderEvent const& event) {
                       int(m_rows.size()), m_game_id, event.width, matched_line(year, listed.draw, true));
         return;
     case ListedRow::Kind::year: {
-        if (year.state == YearState::waiting)
+        // A year is asked for when the list reaches it past the year above, not while that one loads.
+        if (year.state == YearState::waiting &&
+            (listed.year == 0 || m_years[listed.year - 1].state == YearState::loaded))
             m_wanted.push_back(listed.year);
         bool failed = year.state == YearState::failed;
         auto text = platform::new_text(row.get(), {.text = year_text(year), .font_size = 15}, event.width / 2,
@@ -227,28 +254,50 @@ void PastResults::load(std::size_t index) {
         return;
     m_years[index].state = YearState::loading;
     int year = m_years[index].year;
-    data::open_history(m_game_id, year,
-                       [this, view = weak_view(), index, year](std::optional<data::GameFeed> feed) {
-                           if (!ui::alive(view) || index >= m_years.size() || m_years[index].year != year)
-                               return;
-                           auto& loaded = m_years[index];
-                           // The server lists a year's draws newest first; a document of other years' draws
-                           // lists none.
-                           if (feed)
-                               std::erase_if(*feed, [&](data::Draw const& draw) {
-                                   return draw.date.substr(0, 4) != std::to_string(year);
-                               });
-                           loaded.state = feed ? YearState::loaded : YearState::failed;
-                           loaded.draws = feed ? std::move(*feed) : data::GameFeed{};
-                           loaded.numbers = data::read_draws(loaded.draws, m_game_id);
-                           list_years();
-                           make_jump();
-                       });
+    auto on_open = [this, view = weak_view(), index, year](std::optional<data::GameFeed> feed) {
+        if (ui::alive(view))
+            year_opened(index, year, std::move(feed));
+    };
+    data::open_history(m_game_id, year, std::move(on_open));
+}
+
+void PastResults::year_opened(std::size_t index, int year, std::optional<data::GameFeed> feed) {
+    if (index >= m_years.size() || m_years[index].year != year)
+        return;
+    auto& opened = m_years[index];
+    // A document that lists other years' draws lists none of this one's.
+    if (feed)
+        std::erase_if(*feed,
+                      [&](data::Draw const& draw) { return draw.date.substr(0, 4) != std::to_string(year); });
+    opened.state = feed ? YearState::loaded : YearState::failed;
+    opened.draws = feed ? std::move(*feed) : data::GameFeed{};
+    opened.numbers = data::read_draws(opened.draws, m_game_id);
+    // A year above the row at the view's top grows above it: that row stays at the top.
+    auto top = top_row();
+    list_years();
+    if (top && top->year > index)
+        for (std::size_t row = 0; row < m_rows.size(); ++row)
+            if (m_rows[row].kind == top->kind && m_rows[row].year == top->year &&
+                m_rows[row].draw == top->draw)
+                m_list->scroll_to_row(int(row) + 1);
+    make_jump();
+}
+
+std::optional<PastResults::ListedRow> PastResults::top_row() const {
+    float top = -m_list->content_y();
+    auto after = std::upper_bound(m_row_tops.begin(), m_row_tops.end(), top);
+    if (after == m_row_tops.begin())
+        return std::nullopt;
+    return m_rows[std::size_t(after - m_row_tops.begin()) - 1];
 }
 
 void PastResults::on_row_touch(platform::RowTouchEvent const& event) {
     if ((event.phase != "tap" && event.phase != "release") || event.index < 1 ||
         event.index > int(m_rows.size()))
+        return;
+    // The chooser's backdrop takes taps, not the list's touches: a touch that ended on it, or closed it,
+    // is no row's.
+    if (m_chooser || m_closed_chooser)
         return;
     auto const& listed = m_rows[std::size_t(event.index - 1)];
     auto& year = m_years[listed.year];

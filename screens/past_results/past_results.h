@@ -53,9 +53,14 @@ private:
         std::size_t draw = 0;
     };
     void list_years();
+    // Adds a row of m_rows to the list.
+    void add_row(platform::RowSpec row);
+    // The row at the view's top; nothing above the list.
+    std::optional<ListedRow> top_row() const;
     void render(platform::RowRenderEvent const& event);
     void on_row_touch(platform::RowTouchEvent const& event);
     void load(std::size_t year);
+    void year_opened(std::size_t index, int year, std::optional<data::GameFeed> feed);
     void make_jump();
     std::optional<MatchedLine> matched_line(Year const& year, std::size_t draw, bool with_payouts) const;
     void leave();
@@ -66,6 +71,9 @@ private:
     std::string m_return_scene;
     std::vector<Year> m_years; // newest first
     std::vector<ListedRow> m_rows;
+    // Where each row stands in the list, and how high it is.
+    std::vector<float> m_row_tops;
+    std::vector<float> m_row_heights;
     // Years whose row has come into view, opened at the next frame: never while the list draws.
     std::vector<std::size_t> m_wanted;
     std::optional<std::pair<int, int>> m_jump; // year, month

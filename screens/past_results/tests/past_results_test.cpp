@@ -1,0 +1,137 @@
+#include "screens/past_results/past_results.h"
+
+#include "platform/scenes/scene_manager.h"
+#include "screens/past_results/tests/history_pages.h"
+
+#include <set>
+
+namespace {
+
+using screens::PastResults;
+using State = PastResults::YearState;
+
+class PastResultsTest : public historytest::HistoryPageTest {
+protected:
+    PastResults* results() { return dynamic_cast<PastResults*>(engine().scenes().find("pastResults")); }
+
+    // Brings the list's last row into view, as a player scrolling down does.
+    void scroll_to_end() {
+        results()->list().scroll_to_row(results()->list().num_rows());
+        frames(2);
+    }
+};
+
+// The sample server holds Powerball's draws of 2024 to 2026.
+TEST_F(PastResultsTest, YearsLoadAsTheListReachesThemDownToTheFirstYear) {
+    open_from_menu("Past Results");
+    ASSERT_EQ(current_scene(), "pastResults");
+    auto* page = results();
+    ASSERT_TRUE(page);
+    auto const& years = page->years();
+    ASSERT_EQ(years.size(), 3u);
+    EXPECT_EQ(years[0].year, 2026);
+    EXPECT_EQ(years[2].year, 2024);
+    // Only the year in view is asked for.
+    EXPECT_EQ(years[0].state, State::loaded);
+    EXPECT_EQ(years[1].state, State::waiting);
+    EXPECT_EQ(year_transfers(2025), 0);
+    EXPECT_TRUE(find_text("December 2026"));
+
+    for (int step = 1; step <= 2; ++step) {
+        scroll_to_end();
+        frames_until([&] { return years[std::size_t(step)].state == State::loaded; });
+    }
+    settle();
+    int rows = 0;
+    for (auto const& year : years) {
+        SCOPED_TRACE(year.year);
+        ASSERT_EQ(year.state, State::loaded);
+        auto served = history(year.year);
+        ASSERT_EQ(year.draws.size(), served.size());
+        std::set<std::string> months;
+        for (std::size_t i = 0; i < served.size(); ++i) {
+            EXPECT_EQ(year.draws[i].date, served[i]["date"]);
+            months.insert(year.draws[i].date.substr(0, 7));
+        }
+        rows += int(served.size() + months.size());
+        EXPECT_EQ(year_transfers(year.year), 1);
+    }
+    // Months and draws only: no year is left to load, and none before the first is asked for.
+    EXPECT_EQ(page->list().num_rows(), rows);
+    scroll_to_end();
+    settle();
+    EXPECT_EQ(year_transfers(2023), 0);
+    EXPECT_TRUE(find_text("Monday, January 01, 2024"));
+}
+
+TEST_F(PastResultsTest, AYearThatFailsSaysSoInItsPlaceAndRetriesOnATap) {
+    open_from_menu("Past Results", {"--fail", "year=2025"});
+    auto* page = results();
+    ASSERT_TRUE(page);
+    scroll_to_end();
+    frames_until([&] { return page->years()[1].state == State::failed; });
+    settle();
+    auto failed = find_text("The draws of 2025 could not be loaded.");
+    ASSERT_TRUE(failed);
+    auto retry = find_text("Retry");
+    ASSERT_TRUE(retry);
+    // The years beyond wait behind it; no alert comes of it.
+    EXPECT_EQ(page->years()[2].state, State::waiting);
+    EXPECT_TRUE(engine().dump()["native"]["alerts"].empty());
+
+    tap(*retry);
+    frames_until([&] { return year_transfers(2025) == 2; });
+    settle();
+    EXPECT_EQ(page->years()[1].state, State::failed);
+    EXPECT_TRUE(find_text("The draws of 2025 could not be loaded."));
+    EXPECT_EQ(year_transfers(2024), 0);
+}
+
+TEST_F(PastResultsTest, GoToDateBringsTheChosenMonthToTheTop) {
+    open_from_menu("Past Results");
+    auto* page = results();
+    ASSERT_TRUE(page);
+    auto go_to = find_text("Go to Date");
+    ASSERT_TRUE(go_to);
+    tap(*go_to);
+    ASSERT_TRUE(page->chooser());
+    EXPECT_EQ(page->chooser()->year(), 2026);
+    // Never past the first year.
+    for (int step = 0; step < 3; ++step)
+        tap(*find_text("<"));
+    EXPECT_EQ(page->chooser()->year(), 2024);
+    tap(*find_text("Mar"));
+    frames_until([&] { return page->years()[2].state == State::loaded; });
+    settle();
+    EXPECT_FALSE(page->chooser());
+    // The tap that chose the month opened no draw's payouts.
+    EXPECT_EQ(engine().scenes().overlay_name(), "");
+    auto header = find_text("March 2024");
+    ASSERT_TRUE(header);
+    auto list_top = page->list().content_bounds().top;
+    EXPECT_NEAR(header->center().y, list_top + 16, 1);
+    EXPECT_TRUE(find_text("Saturday, March 30, 2024"));
+
+    // Back up to a loaded year: at once.
+    page->go_to_month(2025, 12);
+    frames(2);
+    header = find_text("December 2025");
+    ASSERT_TRUE(header);
+    EXPECT_NEAR(header->center().y, list_top + 16, 1);
+}
+
+TEST_F(PastResultsTest, ALateAnswerForAPageThatHasGoneDoesNothing) {
+    open_from_menu("Past Results", {"--latency", "500"}, false);
+    ASSERT_TRUE(results());
+    frames_until([&] { return year_transfers(2026) == 1; });
+    auto* back = pagetest::find_button(*results()->view(), "back");
+    ASSERT_TRUE(back);
+    press(*back);
+    frames(2);
+    engine().scenes().remove_hidden();
+    EXPECT_FALSE(results());
+    settle();
+    EXPECT_EQ(current_scene(), "gamePage");
+}
+
+} // namespace
