@@ -153,8 +153,8 @@ void Statistics::load_next() {
                 m_loading.reset();
                 if (!feed) {
                     m_failed = year;
-                    // The answer may come while the list draws: the page is drawn anew at the next frame.
-                    m_redraw = platform::Engine::get().timers().after(0, [this] { show(); });
+                    m_statistics.reset();
+                    show();
                     return;
                 }
                 std::erase_if(*feed, [&](data::Draw const& draw) { return year_of(draw.date) != year; });
