@@ -177,7 +177,6 @@ void PastResults::list_years() {
                 m_rows.push_back({ListedRow::Kind::month, y, d});
                 platform::RowSpec header;
                 header.height = month_row_height;
-                header.is_category = true;
                 header.accessible_role = "heading";
                 header.row_color.default_ = header.row_color.over = platform::grey(0.85f);
                 add_row(std::move(header));
