@@ -13,6 +13,7 @@ namespace {
 
 constexpr float margin = 12;
 constexpr float label_height = 14;
+constexpr float table_row_height = 20;
 platform::Color const least_color{0.8f, 0.15f, 0.15f};
 
 } // namespace
@@ -68,6 +69,34 @@ float draw_number_chart(platform::Group& group, data::DrumTallies const& drum, s
         y += 18;
     }
     return y + 6;
+}
+
+float draw_statistics(platform::Group& group, data::NumberStatistics const& statistics,
+                      std::string const& bonus_name, float y, float width) {
+    y = draw_number_chart(group, statistics.main, "Numbers", y, width);
+    if (statistics.bonus)
+        y = draw_number_chart(group, *statistics.bonus, bonus_name, y, width);
+    auto text = [&](std::string const& said, float size, platform::Color color) {
+        auto shown = platform::new_text(
+            &group, {.text = said, .font_size = size, .width = width - 2 * margin}, margin, y);
+        shown->set_anchor(0, 0);
+        shown->set_fill_color(color);
+        return shown;
+    };
+    auto table = [&](data::DrumTallies const& drum, std::string const& heading) {
+        y += text(heading, 15, first_color())->height() + 4;
+        for (auto const& tally : drum.numbers) {
+            bool marked = drum.is_most(tally) || drum.is_least(tally);
+            text(tally.text(), 13, marked ? first_color() : platform::grey(0.25f))
+                ->set_accessible("text", tally.text());
+            y += table_row_height;
+        }
+        y += 8;
+    };
+    table(statistics.main, "Numbers, number by number");
+    if (statistics.bonus)
+        table(*statistics.bonus, bonus_name + ", number by number");
+    return y;
 }
 
 } // namespace screens

@@ -15,6 +15,11 @@ inline constexpr float number_chart_height = 150;
 float draw_number_chart(platform::Group& group, data::DrumTallies const& drum, std::string const& title,
                         float y, float width);
 
+// Both charts and then the same numbers as a table of texts, one a number ("12: drawn 25 times, last 3
+// draws ago"), for a screen reader as much as for the eye. Returns the y below it all.
+float draw_statistics(platform::Group& group, data::NumberStatistics const& statistics,
+                      std::string const& bonus_name, float y, float width);
+
 // "Most drawn: 12, 33 (25 times)"; "Least drawn: ..." for least.
 std::string ends_text(data::DrumTallies const& drum, bool least);
 

@@ -26,7 +26,6 @@ namespace {
 using Kind = data::StatisticsWindow::Kind;
 
 constexpr float margin = 12;
-constexpr float table_row_height = 20;
 
 int year_of(std::string const& date) {
     return date.size() >= 4 ? std::atoi(date.substr(0, 4).c_str()) : 0;
@@ -264,24 +263,7 @@ void Statistics::show() {
     y += line(content, m_span.empty() ? draws : draws + ": " + m_span, y).height() + 6;
     if (statistics.draws == 0)
         return;
-    y = draw_number_chart(content, statistics.main, "Numbers", y, width);
-    if (statistics.bonus)
-        y = draw_number_chart(content, *statistics.bonus, m_era->bonus->name, y, width);
-    // The same numbers as texts, one a row, for a screen reader as much as for the eye.
-    auto table = [&](data::DrumTallies const& drum, std::string const& heading) {
-        y += line(content, heading, y, 15, first_color()).height() + 4;
-        for (auto const& tally : drum.numbers) {
-            auto& row =
-                line(content, tally.text(), y, 13,
-                     drum.is_most(tally) || drum.is_least(tally) ? first_color() : platform::grey(0.25f));
-            row.set_accessible("text", tally.text());
-            y += table_row_height;
-        }
-        y += 8;
-    };
-    table(statistics.main, "Numbers, number by number");
-    if (statistics.bonus)
-        table(*statistics.bonus, m_era->bonus->name + ", number by number");
+    draw_statistics(content, statistics, m_era->bonus ? m_era->bonus->name : "", y, width);
 }
 
 void Statistics::leave() {
