@@ -21,6 +21,21 @@ protected:
     }
 };
 
+TEST_F(PastResultsTest, TheGamePagesMenuOpensItAboveMyNumbers) {
+    open_from_menu("Past Results");
+    ASSERT_EQ(current_scene(), "pastResults");
+    auto* back = pagetest::find_button(*results()->view(), "back");
+    ASSERT_TRUE(back);
+    press(*back);
+    settle();
+    ASSERT_EQ(current_scene(), "gamePage");
+    std::vector<std::string> last;
+    for (auto const& entry : game_page()->menu().entries())
+        last.push_back(entry.caption);
+    last.erase(last.begin(), last.end() - 4);
+    EXPECT_EQ(last, (std::vector<std::string>{"Past Results", "Statistics", "My Numbers", "Rate This App"}));
+}
+
 // The sample server holds Powerball's draws of 2024 to 2026.
 TEST_F(PastResultsTest, YearsLoadAsTheListReachesThemDownToTheFirstYear) {
     open_from_menu("Past Results");
