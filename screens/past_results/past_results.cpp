@@ -326,8 +326,9 @@ void PastResults::on_row_touch(platform::RowTouchEvent const& event) {
 void PastResults::open_chooser() {
     if (m_years.empty())
         return;
-    int shown = m_years.front().year;
-    // The year at the list's top, as far as its rows tell.
+    // It opens on the year at the list's top.
+    auto top = top_row();
+    int shown = m_years[top ? top->year : 0].year;
     m_chooser = std::make_unique<MonthChooser>(*view(), m_bar->barHeight() + 10, m_years.back().year,
                                                m_years.front().year, shown);
     auto close = [this] { m_closed_chooser = std::move(m_chooser); };
@@ -346,7 +347,7 @@ void PastResults::go_to_month(int year, int month) {
 void PastResults::make_jump() {
     if (!m_jump)
         return;
-    auto [year, month] = *m_jump;
+    int const year = m_jump->first, month = m_jump->second;
     auto section =
         std::find_if(m_years.begin(), m_years.end(), [&](Year const& y) { return y.year == year; });
     if (section == m_years.end()) {

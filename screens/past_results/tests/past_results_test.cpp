@@ -133,6 +133,14 @@ TEST_F(PastResultsTest, GoToDateBringsTheChosenMonthToTheTop) {
     header = find_text("December 2025");
     ASSERT_TRUE(header);
     EXPECT_NEAR(header->center().y, list_top + 16, 1);
+    // The chooser opens on the year at the top; Cancel leaves the list where it is.
+    page->open_chooser();
+    ASSERT_TRUE(page->chooser());
+    EXPECT_EQ(page->chooser()->year(), 2025);
+    tap(*find_text("Cancel"));
+    frames(2);
+    EXPECT_FALSE(page->chooser());
+    EXPECT_TRUE(find_text("December 2025"));
 }
 
 TEST_F(PastResultsTest, ALateAnswerForAPageThatHasGoneDoesNothing) {
