@@ -15,6 +15,11 @@ protected:
     void open_from_menu(std::string const& entry, std::vector<std::string> const& faults = {},
                         bool then_settle = true) {
         start_served(faults);
+        open_entry(entry, then_settle);
+    }
+
+    // From the served state page: its Powerball page, then the entry of its menu.
+    void open_entry(std::string const& entry, bool then_settle = true) {
         int row = 1;
         while (served_game_id(row) != "101")
             ++row;

@@ -1,5 +1,6 @@
 #include "screens/past_results/past_results.h"
 
+#include "data/draw_numbers.h"
 #include "platform/scenes/scene_manager.h"
 #include "screens/past_results/tests/history_pages.h"
 
@@ -7,6 +8,7 @@
 
 namespace {
 
+using nlohmann::json;
 using screens::PastResults;
 using State = PastResults::YearState;
 
@@ -141,6 +143,36 @@ TEST_F(PastResultsTest, GoToDateBringsTheChosenMonthToTheTop) {
     frames(2);
     EXPECT_FALSE(page->chooser());
     EXPECT_TRUE(find_text("December 2025"));
+}
+
+TEST_F(PastResultsTest, SavedLinesAreCheckedOnThePastYearsDraws) {
+    start_served();
+    // A line of one of 2025's draws: "MM-MM-MM-MM-MM,Powerball: B,Power Play: Nx".
+    json const draw = history(2025)[10];
+    std::string numbers = draw["lastDrawNumbers"];
+    json line = {{"numbers", json::array()}};
+    for (std::size_t at = 0; at < 5; ++at)
+        line["numbers"].push_back(std::stoi(numbers.substr(at * 3, 2)));
+    line["bonus"] = std::stoi(numbers.substr(numbers.find("Powerball: ") + 11));
+    testing_support::write_file(documents() / "tickets.json", json{{"101", {line}}}.dump());
+    open_entry("Past Results");
+    auto* page = results();
+    ASSERT_TRUE(page);
+    std::string date = draw["date"];
+    page->go_to_month(2025, std::stoi(date.substr(5, 2)));
+    frames_until([&] { return page->years()[1].state == State::loaded; });
+    settle();
+    for (int row = 1; row <= page->list().num_rows() && !find_text("Matched 5 + Powerball"); ++row) {
+        page->list().scroll_to_row(row);
+        frames(1);
+    }
+    auto matched = find_text("Matched 5 + Powerball");
+    ASSERT_TRUE(matched);
+    // Under that draw's date, in its row.
+    auto day = find_text(data::display_date(date));
+    ASSERT_TRUE(day);
+    EXPECT_GT(matched->top, day->bottom);
+    EXPECT_LT(matched->top - day->bottom, 120);
 }
 
 TEST_F(PastResultsTest, ALateAnswerForAPageThatHasGoneDoesNothing) {
