@@ -118,7 +118,9 @@ void PastResults::create(platform::SceneEvent const& event) {
 
     // From the year of the latest draw the app has, or the phone's, back to the first the server names.
     auto feed = data::read_game_feed(m_game_id);
-    int last_year = feed.empty() ? this_year() : std::atoi(feed.front().date.substr(0, 4).c_str());
+    int last_year = feed.empty() ? 0 : std::atoi(feed.front().date.substr(0, 4).c_str());
+    if (last_year < 1900 || last_year > 9999)
+        last_year = this_year();
     auto rules = data::read_game_rules(m_game_id);
     int first_year = rules && rules->first_year ? std::min(*rules->first_year, last_year) : last_year;
     // A year's row is a single row until it loads: even a century of years is a short list.

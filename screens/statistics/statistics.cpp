@@ -84,7 +84,9 @@ void Statistics::create(platform::SceneEvent const& event) {
     view()->insert(m_list);
 
     auto feed = data::read_game_feed(m_game_id);
-    m_last_year = feed.empty() ? this_year() : year_of(feed.front().date);
+    m_last_year = feed.empty() ? 0 : year_of(feed.front().date);
+    if (m_last_year < 1900 || m_last_year > 9999)
+        m_last_year = this_year();
     auto ready = [this, view = weak_view()](std::optional<data::GameRules> rules) {
         if (!ui::alive(view))
             return;

@@ -81,27 +81,32 @@ TEST_F(PastResultsTest, YearsLoadAsTheListReachesThemDownToTheFirstYear) {
     EXPECT_TRUE(find_text("Monday, January 01, 2024"));
 }
 
+// A server error, an answer that is no draws document and a dropped connection fail alike.
 TEST_F(PastResultsTest, AYearThatFailsSaysSoInItsPlaceAndRetriesOnATap) {
-    open_from_menu("Past Results", {"--fail", "year=2025"});
-    auto* page = results();
-    ASSERT_TRUE(page);
-    scroll_to_end();
-    frames_until([&] { return page->years()[1].state == State::failed; });
-    settle();
-    auto failed = find_text("The draws of 2025 could not be loaded.");
-    ASSERT_TRUE(failed);
-    auto retry = find_text("Retry");
-    ASSERT_TRUE(retry);
-    // The years beyond wait behind it; no alert comes of it.
-    EXPECT_EQ(page->years()[2].state, State::waiting);
-    EXPECT_TRUE(engine().dump()["native"]["alerts"].empty());
+    for (auto fault : {"--fail", "--garbage", "--drop"}) {
+        SCOPED_TRACE(fault);
+        open_from_menu("Past Results", {fault, "year=2025"});
+        auto* page = results();
+        ASSERT_TRUE(page);
+        scroll_to_end();
+        frames_until([&] { return page->years()[1].state == State::failed; });
+        settle();
+        auto failed = find_text("The draws of 2025 could not be loaded.");
+        ASSERT_TRUE(failed);
+        auto retry = find_text("Retry");
+        ASSERT_TRUE(retry);
+        // The years beyond wait behind it; no alert comes of it.
+        EXPECT_EQ(page->years()[2].state, State::waiting);
+        EXPECT_TRUE(engine().dump()["native"]["alerts"].empty());
 
-    tap(*retry);
-    frames_until([&] { return year_transfers(2025) == 2; });
-    settle();
-    EXPECT_EQ(page->years()[1].state, State::failed);
-    EXPECT_TRUE(find_text("The draws of 2025 could not be loaded."));
-    EXPECT_EQ(year_transfers(2024), 0);
+        tap(*retry);
+        frames_until([&] { return year_transfers(2025) == 2; });
+        settle();
+        EXPECT_EQ(page->years()[1].state, State::failed);
+        EXPECT_TRUE(find_text("The draws of 2025 could not be loaded."));
+        EXPECT_EQ(year_transfers(2024), 0);
+        TearDown();
+    }
 }
 
 TEST_F(PastResultsTest, GoToDateBringsTheChosenMonthToTheTop) {
