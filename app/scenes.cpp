@@ -5,8 +5,10 @@
 #include "screens/chooser/chooser.h"
 #include "screens/game_page/game_page.h"
 #include "screens/my_numbers/my_numbers.h"
+#include "screens/past_results/past_results.h"
 #include "screens/payouts/payouts.h"
 #include "screens/state_page/state_page.h"
+#include "screens/statistics/statistics.h"
 
 namespace app {
 
@@ -18,6 +20,8 @@ void register_scenes() {
         scenes.register_scene(twin, [] { return std::make_unique<screens::GamePage>(); });
     scenes.register_scene("payouts", [] { return std::make_unique<screens::Payouts>(); });
     scenes.register_scene("myNumbers", [] { return std::make_unique<screens::MyNumbers>(); });
+    scenes.register_scene("pastResults", [] { return std::make_unique<screens::PastResults>(); });
+    scenes.register_scene("statistics", [] { return std::make_unique<screens::Statistics>(); });
 }
 
 } // namespace app

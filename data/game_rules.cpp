@@ -213,6 +213,8 @@ std::optional<GameRules> parse_rules(nlohmann::json const& document) {
     GameRules rules;
     rules.gameId = short_text(document, "gameId");
     rules.name = short_text(document, "name");
+    if (auto year = small_integer(document, "firstYear"); year && *year >= 1900 && *year <= 9999)
+        rules.first_year = year;
     auto const* eras = member(document, "eras");
     if (!eras || !eras->is_array())
         return std::nullopt;

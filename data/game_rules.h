@@ -77,6 +77,8 @@ struct GameRules {
     std::string gameId;
     std::string name;
     std::vector<RulesEra> eras; // oldest first
+    // The first year whose draws the server publishes; nothing where it does not say.
+    std::optional<int> first_year;
 
     // The era a draw of that date was played under; nothing before the first era or for a date of
     // another shape.

@@ -4,6 +4,7 @@
 #include "server/generator_answers.h"
 #include "server/generator_catalogue.h"
 #include "server/generator_feeds.h"
+#include "server/generator_history.h"
 #include "server/generator_payouts.h"
 #include "server/generator_rules.h"
 #include "server/sample_games.h"
@@ -57,7 +58,13 @@ void generate_data(std::filesystem::path const& folder, std::uint64_t seed, std:
                 write_file(folder / "locations" / dated, *text);
         }
         write_file(folder / "feeds" / (game.id + ".json"), feed.dump(2) + "\n");
-        write_file(folder / "rules" / (game.id + ".json"), rules_document(game).dump(2) + "\n");
+        auto history = history_documents(game, maker, today);
+        for (auto const& [year, document] : history)
+            write_file(folder / "history" / game.id / (std::to_string(year) + ".json"),
+                       document.dump(2) + "\n");
+        auto rules = rules_document(game);
+        rules["firstYear"] = history.rbegin()->first;
+        write_file(folder / "rules" / (game.id + ".json"), rules.dump(2) + "\n");
         elements[game.id] = catalogue_element(game, draws.front());
     }
     write_file(folder / "states.json", catalogue_document(elements).dump(2) + "\n");

@@ -138,7 +138,6 @@ public:
     // Writes the game's files; returns its catalogue element, none when it has no draws.
     std::optional<json> write_game(Archive const& archive, ArchivedGame const& game) {
         auto rules = parse_rules(nlohmann::json::parse(game.rules), "the archive's rules of " + game.game_id);
-        write_file(m_tree / "rules" / (game.game_id + ".json"), rules.document.dump(2) + "\n");
         bool has_jackpot = false;
         for (auto const& era : rules.eras)
             for (auto const& tier : era.tiers)
@@ -163,6 +162,13 @@ public:
                 record["nextJackpot"] = jackpot ? std::to_string(jackpot->amount) : "";
             if (draw.date.substr(0, 4) != year) {
                 flush_year();
+                // A year without draws between two with draws is an empty list, so that every year from
+                // the first on answers.
+                if (!year.empty())
+                    for (int between = std::stoi(year) - 1; between > std::stoi(draw.date.substr(0, 4));
+                         --between)
+                        write_file(m_tree / "history" / game.game_id / (std::to_string(between) + ".json"),
+                                   "[]\n");
                 year = draw.date.substr(0, 4);
             }
             year_draws.push_back(record);
@@ -179,6 +185,12 @@ public:
                                payouts->dump(2) + "\n");
         });
         flush_year();
+        // The draws come newest first: the last year written is the first the tree has, which the app's
+        // past results reach back to.
+        auto document = rules.document;
+        if (!year.empty())
+            document["firstYear"] = std::stoi(year);
+        write_file(m_tree / "rules" / (game.game_id + ".json"), document.dump(2) + "\n");
         if (!element)
             return std::nullopt;
         write_file(m_tree / "feeds" / (game.game_id + ".json"), feed.dump(2) + "\n");

@@ -209,8 +209,9 @@ TEST_F(KillTest, SavedLinesAreOldOrNewWhenKilledWhileTheyAreEdited) {
     ASSERT_TRUE(server.started());
     TempDir dir;
     auto data = dir.path() / "data";
+    // My Numbers stands below the games and the game's own pages: a drag of the menu brings it up.
     std::string script = "settle\ntap-text Powerball\nsettle\nwait 600\ntap 287 45\nwait 400\n"
-                         "tap-text My Numbers\nwait 400\nsettle\n";
+                         "drag 270 450 270 250 300\nwait 400\ntap-text My Numbers\nwait 400\nsettle\n";
     for (int round = 0; round < 2000; ++round) {
         script += "tap-text Add Numbers\n";
         for (char const* number : {"2", "40", "41", "47", "66", "26"}) {

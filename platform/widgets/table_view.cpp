@@ -82,6 +82,11 @@ std::shared_ptr<Group> TableView::row_group(int index) const {
     return index >= 1 && index <= num_rows() ? m_rows[size_t(index - 1)].group : nullptr;
 }
 
+void TableView::scroll_to_row(int index) {
+    if (index >= 1 && index <= num_rows())
+        m_scroller.scroll_by(-m_rows[size_t(index - 1)].top - m_scroller.position());
+}
+
 void TableView::update_extent() {
     float rows = m_rows.empty() ? 0 : m_rows.back().top + m_rows.back().row_spec.height;
     m_scroller.set_extent(rows + m_options.bottom_padding);

@@ -73,6 +73,8 @@ public:
     bool is_row_drawn(int index) const;
     // The row's group while it is drawn.
     std::shared_ptr<Group> row_group(int index) const;
+    // Brings the row (from 1) to the view's top, as far as the list reaches; drawn at the next frame.
+    void scroll_to_row(int index);
 
     float width() const override { return m_options.width; }
     float height() const override { return m_options.height; }

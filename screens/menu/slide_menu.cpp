@@ -29,7 +29,7 @@ std::string icon_of(std::string const& id) {
         return "images/locationIcon.png";
     if (id == SlideMenu::rate_id)
         return "images/rateIcon.png";
-    if (id == SlideMenu::numbers_id)
+    if (id == SlideMenu::numbers_id || id == SlideMenu::past_results_id || id == SlideMenu::statistics_id)
         return "images/listIcon.png";
     return "images/moneyIcon.png";
 }
@@ -55,6 +55,16 @@ void act(MenuEntry const& entry, nlohmann::json const& stateNum, app::HiddenScen
             params = {
                 {"gameID", game.id}, {"gameName", game.caption}, {"returnTo", scenes.current_scene_name()}};
         scenes.go_to("myNumbers", {.effect = "fade", .time_ms = 0, .params = std::move(params)});
+        return;
+    }
+    if (entry.id == SlideMenu::past_results_id || entry.id == SlideMenu::statistics_id) {
+        // The game's own pages: no advertisement, and back leads to a fresh game page.
+        scenes.remove_hidden();
+        scenes.go_to(entry.id, {.effect = "fade",
+                                .time_ms = 0,
+                                .params = {{"gameID", game.id},
+                                           {"gameName", game.caption},
+                                           {"returnTo", scenes.current_scene_name()}}});
         return;
     }
     if (entry.id == SlideMenu::location_id) {
@@ -129,6 +139,10 @@ void SlideMenu::build_entries(data::Settings const& settings) {
     if (settings.menuInfo)
         for (auto const& item : *settings.menuInfo)
             m_entries.push_back({item.gameId, item.gamename});
+    if (!m_host.gameID.empty()) {
+        m_entries.push_back({past_results_id, "Past Results"});
+        m_entries.push_back({statistics_id, "Statistics"});
+    }
     m_entries.push_back({numbers_id, "My Numbers"});
     m_entries.push_back({rate_id, "Rate This App"});
 }

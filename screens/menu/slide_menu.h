@@ -56,6 +56,8 @@ public:
     static constexpr char location_id[] = "location";
     static constexpr char rate_id[] = "rate";
     static constexpr char numbers_id[] = "numbers";
+    static constexpr char past_results_id[] = "pastResults";
+    static constexpr char statistics_id[] = "statistics";
 
 private:
     void build_entries(data::Settings const& settings);

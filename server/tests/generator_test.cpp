@@ -379,6 +379,41 @@ TEST_F(GeneratedData, EveryGameHasRulesItsDrawsKeep) {
     }
 }
 
+// Each game's history runs from its rules' first year to today's, the years newest first, every draw of
+// its weekdays in its year's document, the latest of them its feed's.
+TEST_F(GeneratedData, HistoryReachesBackToTheFirstYearTheRulesName) {
+    for (auto const& [id, feed] : s_feeds) {
+        SCOPED_TRACE(id);
+        int first_year = read_json(path("rules/" + id + ".json"))["firstYear"];
+        EXPECT_EQ(first_year, id == "101" || id == "113" ? 2024 : 2026);
+        json draws = json::array();
+        for (int year = 2026; year >= first_year; --year) {
+            auto document = read_json(path("history/" + id + "/" + std::to_string(year) + ".json"));
+            ASSERT_FALSE(document.empty()) << year;
+            for (auto const& record : document) {
+                EXPECT_EQ(std::string(record["date"]).substr(0, 4), std::to_string(year));
+                draws.push_back(record);
+            }
+        }
+        EXPECT_FALSE(
+            std::filesystem::exists(path("history/" + id + "/" + std::to_string(first_year - 1) + ".json")));
+        ASSERT_GE(draws.size(), feed.size());
+        for (std::size_t i = 0; i < feed.size(); ++i)
+            EXPECT_EQ(draws[i], feed[i]) << i;
+        for (std::size_t i = 1; i < draws.size(); ++i)
+            EXPECT_LT(parse_iso(draws[i]["date"]), parse_iso(draws[i - 1]["date"])) << i;
+        if (id == "101") {
+            // Monday, Wednesday and Saturday, from the first of January 2024 on.
+            std::size_t expected = 0;
+            for (sys_days day = std::chrono::year(2024) / 1 / 1; day <= today; day += std::chrono::days(1)) {
+                unsigned weekday = std::chrono::weekday(day).c_encoding();
+                expected += weekday == 1 || weekday == 3 || weekday == 6;
+            }
+            EXPECT_EQ(draws.size(), expected);
+        }
+    }
+}
+
 TEST(Generator, TheSameSeedAndDayGiveTheSameFiles) {
     testing_support::TempDir first, second, other_seed, other_day;
     server::generate_data(first.path(), 7, today);

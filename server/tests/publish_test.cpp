@@ -100,6 +100,13 @@ TEST_F(PublishTest, WritesFeedsHistoryRulesAndPayoutsFromTheArchive) {
     EXPECT_EQ(dates, (std::vector<std::string>{"2020-09-26", "2019-01-05", "2014-08-27", "2012-01-18"}));
     EXPECT_EQ(read_json("history/101/2014.json"), json::array({feed[2]}));
     EXPECT_EQ(read_json("rules/101.json")["gameId"], "101");
+    // The year of the oldest draw, where the app's past results end.
+    EXPECT_EQ(read_json("rules/101.json")["firstYear"], 2012);
+    // Every year from the first on answers, those without draws with an empty list.
+    for (auto year : {"2013", "2015", "2016", "2017", "2018"})
+        EXPECT_EQ(read_json(std::string("history/101/") + year + ".json"), json::array()) << year;
+    EXPECT_FALSE(fs::exists(server::site_of(m_data) / "history/101/2011.json"));
+    EXPECT_FALSE(fs::exists(server::site_of(m_data) / "history/101/2021.json"));
     EXPECT_EQ(read_file(server::site_of(m_data) / "jackpots/101/2019-01-05.txt"), "40000000");
 
     auto payouts = read_json("payouts/101/2020-09-26.json");

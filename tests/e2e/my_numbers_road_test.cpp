@@ -20,8 +20,19 @@ bool shows_text(json const& dump, std::string const& text) {
 }
 
 std::vector<std::string> open_my_numbers() {
-    return {"settle",   "tap-text Powerball",  "settle",   "wait 600", "tap 287 45",
-            "wait 400", "tap-text My Numbers", "wait 400", "settle"};
+    // New York's game page menu holds My Numbers below its games and the game's own pages: a drag brings
+    // it up from beneath the banner.
+    return {"settle",
+            "tap-text Powerball",
+            "settle",
+            "wait 600",
+            "tap 287 45",
+            "wait 400",
+            "drag 270 450 270 250 300",
+            "wait 400",
+            "tap-text My Numbers",
+            "wait 400",
+            "settle"};
 }
 
 // The pad's keys that type a line and save it.
