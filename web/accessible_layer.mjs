@@ -63,7 +63,8 @@ function withoutSpokenCaptions(items) {
 // A node of the stage as a list of what a reader is told, in reading order. Each group's children are read
 // as blocks, so a list and a menu beside it do not interleave.
 function collect(node, content) {
-  if (!node || node.visible === false) return [];
+  // What the app marks as drawing only (its status strip, the phone's own bar stands for it) is not read.
+  if (!node || node.visible === false || node.role === 'presentation') return [];
   if (node.role === 'label')
     return node.name && node.alpha > 0 && onScreen(node.bounds, content)
       ? [{ role: 'text', name: node.name, bounds: node.bounds, texts: [], children: [] }] : [];
@@ -78,6 +79,7 @@ function collect(node, content) {
     return [{
       role: node.role,
       name,
+      ...(typeof node.expanded === 'boolean' ? { expanded: node.expanded } : {}),
       bounds: node.bounds,
       texts: readingOrder(texts).flat(),
       children: collect({ children: node.children }, content).filter(keep),
@@ -102,6 +104,20 @@ export function semanticTree(dump) {
   const alert = nodes.filter((node) => node.role === 'alertdialog').pop();
   const top = alert || nodes.filter((node) => modalRoles.has(node.role)).pop();
   return top ? nodes.map((node) => (node === top ? node : { ...node, inert: true })) : nodes;
+}
+
+// The page's title as a browser's tab and a reader's page list show it: the bar's title, then the app's.
+export function pageTitle(nodes, app = 'Tarnwick') {
+  const find = (list) => {
+    for (const node of list) {
+      if (node.role === 'heading' && node.name) return node.name;
+      const inner = find(node.children || []);
+      if (inner) return inner;
+    }
+    return '';
+  };
+  const heading = find(nodes);
+  return heading && heading !== app ? `${heading} \u2013 ${app}` : app;
 }
 
 // --- The DOM: one small function per role.
@@ -226,6 +242,7 @@ function build(document, nodes, parent, origin, scale, tap, old) {
     element.tarnwickKey = key;
     element.tarnwickNode = node;
     element.inert = Boolean(node.inert);
+    if ('expanded' in node) element.setAttribute('aria-expanded', String(node.expanded));
     place(element, node.bounds, origin, scale);
     parent.appendChild(element);
     if (node.role === 'row' || node.role === 'header') {
@@ -250,8 +267,37 @@ export function createAccessibleLayer({ document, canvas, dump, scale, tap }) {
   // when the phone turns, must not widen the page, or a phone's browser zooms out to show it all.
   Object.assign(root.style, { position: 'fixed', overflow: 'hidden', color: 'transparent', pointerEvents: 'none' });
   canvas.insertAdjacentElement('afterend', root);
+  // What the app announces (typed numbers, a refresh's result), said when the reader is next idle. Beside
+  // the layer, which is rebuilt, so the region stays the one the reader watches.
+  const live = document.createElement('div');
+  live.id = 'accessible-announcements';
+  live.setAttribute('role', 'status');
+  live.setAttribute('aria-live', 'polite');
+  Object.assign(live.style, { position: 'fixed', left: '0', top: '0', width: '1px', height: '1px',
+    overflow: 'hidden', opacity: '0', pointerEvents: 'none' });
+  root.insertAdjacentElement('afterend', live);
+  let spoken = 0;
+  const announce = (message) => {
+    // The same words twice in a row ("Each number once.") are a new announcement: the text changes first.
+    live.textContent = '';
+    clearTimeout(spoken);
+    spoken = setTimeout(() => (live.textContent = message), 50);
+  };
+
+  // A focus ring is for a keyboard: after a touch or a click, focus that the layer moves (into a pad that
+  // opened, say) shows none, until a key is used again.
+  const style = document.createElement('style');
+  style.textContent = '#accessible-layer[data-input="pointer"] :focus { outline: none; }';
+  document.head.appendChild(style);
+  // On the window, before anything on the way down can stop the event (the page keeps Tab from the app).
+  const view = document.defaultView;
+  const input = (kind) => () => (root.dataset.input = kind);
+  for (const type of ['pointerdown', 'touchstart', 'mousedown'])
+    view.addEventListener(type, input('pointer'), { capture: true, passive: true });
+  view.addEventListener('keydown', input('keyboard'), true);
 
   let last = '';
+  let shown = [];
   let modalKey = '';
   let opener = null;
 
@@ -287,6 +333,7 @@ export function createAccessibleLayer({ document, canvas, dump, scale, tap }) {
     const state = dump();
     if (!state || !state.stage) return false;
     const nodes = semanticTree(state);
+    shown = nodes;
     const signature = JSON.stringify(nodes) + '|' + scale();
     if (signature === last) return false;
     last = signature;
@@ -309,5 +356,5 @@ export function createAccessibleLayer({ document, canvas, dump, scale, tap }) {
     return true;
   }
 
-  return { root, update };
+  return { root, update, announce, title: () => pageTitle(shown) };
 }

@@ -254,6 +254,8 @@
     },
     onStorageChanged: storageChanged,
     onPageChanged: pageChanged,
+    // web/installed_app.mjs says it to a screen reader.
+    onAnnounce: (text) => document.dispatchEvent(new CustomEvent('tarnwick-announce', { detail: text })),
   }).then((Module) => {
     module = Module;
     tarnwick.dump = () => JSON.parse(Module.UTF8ToString(Module._tarnwick_dump()));

@@ -118,6 +118,9 @@ public:
     // The platform's own print: stdout and the log.
     void print(std::string const& line) override;
     std::vector<std::string> const& log() const;
+    // Tells a screen reader, without taking it from what it reads (typed numbers, a refresh's result): the
+    // browser's page speaks it through a polite live region; every build keeps it for the dump.
+    void announce(std::string const& text);
 
     // The app's part of the automation dump (the context), set once the app has one.
     void set_context_dump(std::function<nlohmann::json()> dump);

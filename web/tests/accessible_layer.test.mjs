@@ -22,6 +22,10 @@ const screens = {
   myNumbers: { lines: ['settle', 'tap 287 45', 'settle', 'tap-text My Numbers', 'settle', 'tap-text Powerball', 'settle'] },
   pad: { lines: ['settle', 'tap 287 45', 'settle', 'tap-text My Numbers', 'settle', 'tap-text Powerball', 'settle',
     'tap-text Add Numbers', 'settle'] },
+  // Two numbers, the second the same as the first.
+  typed: { lines: ['settle', 'tap 287 45', 'settle', 'tap-text My Numbers', 'settle', 'tap-text Powerball', 'settle',
+    'tap-text Add Numbers', 'settle', 'tap-text 1', 'tap-text 2', 'tap-text Next', 'tap-text 1', 'tap-text 2',
+    'tap-text Next', 'settle'] },
   // No server answers: the first start cannot fetch the catalogue.
   alert: { server: 'http://127.0.0.1:9', lines: ['settle'] },
 };
@@ -77,7 +81,7 @@ describe('what a screen reader is told', () => {
   const cases = [
     ['state', [has('button', 'Refresh'), has('button', 'Menu'), has('heading', 'New York'),
       has('button', /^Powerball, Saturday, December 19, 2026, .*02 40 41 47 66 Powerball 26, Power Play: 5x, .*Next Jackpot: \$87 Million$/),
-      has('StaticText', /^Last Updated /)]],
+      has('StaticText', /^Last Updated /), has('button', /^Powerball, .*, Jackpot \$78 Million, 02 40 41/)]],
     ['game', [has('button', 'Back'), has('button', 'Refresh'), has('button', 'Menu'), has('heading', 'Powerball'),
       has('button', 'Saturday, December 19, 2026, 02 40 41 47 66 Powerball 26, Power Play: 5x, Jackpot: $78 Million, Click For Payouts')]],
     ['payouts', [has('dialog', 'Payouts: 2026-12-19'), has('button', 'Close'), has('table', 'Payouts: 2026-12-19'),
@@ -109,6 +113,32 @@ describe('what a screen reader is told', () => {
     }
   });
 
+  it('leaves the status strip unread', async () => {
+    for (const screen of ['state', 'game', 'myNumbers']) {
+      await openLayer(dumps[screen]);
+      const clock = (await spoken(page)).filter((node) => /^\d{1,2}:\d\d [AP]M$/.test(node.name));
+      assert.deepEqual(clock, [], screen);
+    }
+  });
+
+  it('says whether the menu is open', async () => {
+    for (const [screen, expanded] of [['state', 'false'], ['menu', 'true'], ['game', 'false']]) {
+      await openLayer(dumps[screen]);
+      assert.equal(await page.evaluate(() => document.querySelector('[aria-label="Menu"]').getAttribute('aria-expanded')),
+        expanded, screen);
+    }
+  });
+
+  it('titles the page after its bar', async () => {
+    const cases = [['state', 'New York \u2013 Tarnwick'], ['game', 'Powerball \u2013 Tarnwick'],
+      ['payouts', 'Powerball \u2013 Tarnwick'], ['chooser', 'Select A State \u2013 Tarnwick'],
+      ['myNumbers', 'My Numbers \u2013 Tarnwick'], ['alert', 'Tarnwick']];
+    for (const [screen, title] of cases) {
+      await openLayer(dumps[screen]);
+      assert.equal(await page.evaluate(() => window.layer.title()), title, screen);
+    }
+  });
+
   it('says a menu caption once, through its entry', async () => {
     await openLayer(dumps.menu);
     const rate = (await spoken(page)).filter((node) => node.name === 'Rate This App' && node.role !== 'StaticText');
@@ -131,6 +161,15 @@ describe('what a screen reader is told', () => {
     });
     // The menu button of the dump: 269..305 across, 29..61 down.
     assert.deepEqual(box.map((v) => Math.round(v)), [269, 29, 305, 61].map((v) => Math.round(v * scale)));
+  });
+});
+
+describe('what the app announces', () => {
+  it('keeps each typed number and the pad\'s refusal in the desktop dump', () => {
+    const said = dumps.typed.announcements;
+    assert.deepEqual(said.slice(0, 2), ['1', '12'], JSON.stringify(said));
+    assert.equal(said[said.length - 1], 'Each number once.', JSON.stringify(said));
+    assert.ok(!dumps.pad.announcements.length, 'the pad announces nothing as it opens');
   });
 });
 
