@@ -106,6 +106,18 @@ void Engine::Impl::poll_window_events(Engine& engine) {
                 name = "backspace";
             else if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)
                 name = "enter";
+            else if (sym == SDLK_UP)
+                name = "up";
+            else if (sym == SDLK_DOWN)
+                name = "down";
+            else if (sym == SDLK_PAGEUP)
+                name = "pageUp";
+            else if (sym == SDLK_PAGEDOWN)
+                name = "pageDown";
+            else if (sym == SDLK_HOME)
+                name = "home";
+            else if (sym == SDLK_END)
+                name = "end";
             else
                 break;
             engine.inject_key({name, event.type == SDL_KEYDOWN ? KeyPhase::down : KeyPhase::up});
@@ -207,7 +219,7 @@ bool Engine::inject_key(KeyEvent const& event) {
         if (listener && listener(event))
             return true;
     }
-    return false;
+    return event.phase == KeyPhase::down && scroll_list_for_key(event.key_name);
 }
 
 void Engine::inject_system(SystemEvent const& event) {

@@ -201,6 +201,7 @@ void GamePage::list_draws(data::GameFeed feed) {
         platform::RowSpec row;
         // A line's result is as high whatever it says, so the payouts need not be read here.
         row.height = draw_row_height(m_draws[i], m_numbers[i], matched_line(i, false), next_draw_of(i));
+        row.accessible_name = data::display_date(m_draws[i].date);
         list().insert_row(std::move(row));
     }
 }

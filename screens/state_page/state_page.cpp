@@ -102,6 +102,7 @@ void StatePage::displayFeed(std::string const& feedName) {
         for (std::size_t i = 0; i < m_games.size(); ++i) {
             platform::RowSpec row;
             row.height = game_row_height(m_games[i], m_numbers[i]);
+            row.accessible_name = m_games[i].game_name;
             list().insert_row(std::move(row));
         }
     }
