@@ -61,6 +61,7 @@ function startLayer() {
     dump: () => (latest = tarnwick.dump()),
     scale: () => tarnwick.scale,
     tap,
+    showRow: (x, y, index) => tarnwick.showRow(x, y, index),
   });
   tarnwick.accessibleLayer = layer;
   const refresh = () => {

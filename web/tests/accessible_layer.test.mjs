@@ -22,6 +22,7 @@ const screens = {
   myNumbers: { lines: ['settle', 'tap 287 45', 'settle', 'tap-text My Numbers', 'settle', 'tap-text Powerball', 'settle'] },
   pad: { lines: ['settle', 'tap 287 45', 'settle', 'tap-text My Numbers', 'settle', 'tap-text Powerball', 'settle',
     'tap-text Add Numbers', 'settle'] },
+  gameScrolled: { lines: ['settle', 'tap 160 140', 'settle', 'drag 160 500 160 200 300', 'settle'] },
   // Two numbers, the second the same as the first.
   typed: { lines: ['settle', 'tap 287 45', 'settle', 'tap-text My Numbers', 'settle', 'tap-text Powerball', 'settle',
     'tap-text Add Numbers', 'settle', 'tap-text 1', 'tap-text 2', 'tap-text Next', 'tap-text 1', 'tap-text 2',
@@ -41,13 +42,15 @@ async function openLayer(dump) {
   await page.evaluate((state) => {
     window.fixture = state;
     window.taps = [];
+    window.shown = [];
     window.layer = null;
   }, dump);
   await page.addScriptTag({
     type: 'module',
     content: `${layerSource}
       window.layer = createAccessibleLayer({ document, canvas: document.getElementById('canvas'),
-        dump: () => window.fixture, scale: () => ${scale}, tap: (x, y) => window.taps.push([x, y]) });
+        dump: () => window.fixture, scale: () => ${scale}, tap: (x, y) => window.taps.push([x, y]),
+        showRow: (x, y, index) => window.shown.push([x, y, index]) });
       window.layer.update();`,
   });
   await page.waitForFunction(() => window.layer);
@@ -161,6 +164,59 @@ describe('what a screen reader is told', () => {
     });
     // The menu button of the dump: 269..305 across, 29..61 down.
     assert.deepEqual(box.map((v) => Math.round(v)), [269, 29, 305, 61].map((v) => Math.round(v * scale)));
+  });
+});
+
+describe('lists', () => {
+  // The topmost list of the dump (the overlay's over its page's): the last node that carries "rows".
+  const listOf = (dump) => {
+    const lists = [];
+    const find = (node) => (node.rows ? lists.push(node) : (node.children || []).forEach(find));
+    find(dump.stage);
+    return lists[lists.length - 1];
+  };
+
+  it('holds every row in order, those out of view by the names their list gives them', async () => {
+    // [screen, the role of its rows]
+    const cases = [['state', 'button'], ['game', 'button'], ['payouts', 'row'], ['chooser', 'button']];
+    for (const [screen, role] of cases) {
+      const list = listOf(dumps[screen]);
+      const hidden = list.rows.filter((row) => !row.drawn);
+      assert.ok(hidden.length > 0, `${screen}: every row in view; no case here`);
+      await openLayer(dumps[screen]);
+      const rows = await page.evaluate((wanted) => [...document.querySelectorAll(`[role=${wanted}]`)]
+        .filter((element) => element.tarnwickNode.index !== undefined)
+        .map((element) => ({ index: element.tarnwickNode.index, name: element.tarnwickNode.name })), role);
+      assert.deepEqual(rows.map((row) => row.index), list.rows.map((row) => row.index), screen);
+      for (const row of hidden) {
+        const name = rows.find((shown) => shown.index === row.index).name;
+        // The page's own name for it (a game, a draw's date, a prize's texts, a state), not a stand-in.
+        assert.ok(row.name, `${screen}: row ${row.index} has no name`);
+        assert.equal(name, row.name, `${screen}: row ${row.index}`);
+      }
+    }
+  });
+
+  it('has a row that takes focus out of view brought in, and keeps its element as it reads in full', async () => {
+    await openLayer(dumps.game);
+    const list = listOf(dumps.game);
+    const scrolled = listOf(dumps.gameScrolled);
+    const away = list.rows.find((row) => !row.drawn && scrolled.rows[row.index - 1].drawn);
+    assert.ok(away, 'no row that the scroll brings in');
+    await page.focus(`[aria-label="${away.name}"]`);
+    await page.evaluate(() => (document.activeElement.marked = true));
+    const middle = [(list.bounds[0] + list.bounds[2]) / 2, (list.bounds[1] + list.bounds[3]) / 2];
+    assert.deepEqual(await page.evaluate(() => window.shown), [[...middle, away.index]]);
+    assert.equal(await page.evaluate(() => document.getElementById('accessible-layer').scrollTop), 0,
+      'the layer itself scrolled');
+    // The app has drawn it: the same element, still focused, now reading the row's texts.
+    await show(dumps.gameScrolled);
+    const now = await page.evaluate(() => ({ marked: document.activeElement.marked === true,
+      name: document.activeElement.getAttribute('aria-label') }));
+    assert.ok(now.marked, 'focus moved to another element');
+    assert.ok(now.name.startsWith(away.name + ', '), now.name);
+    await page.keyboard.press('Enter');
+    assert.equal(await page.evaluate(() => window.shown.length), 2, 'Enter shows the row before it taps');
   });
 });
 

@@ -1,6 +1,6 @@
 // The page as a screen reader's and a keyboard's user meets it, driven by real touches at the dump's
 // coordinates: the page's title follows the app's page, what the app announces reaches the polite live
-// region, and focus rings show after keys only.
+// region, focus rings show after keys only, and Tab and the keys reach every row of a list.
 //   TARNWICK_BUILD_DIR=build-test node --test web/tests/reader.test.mjs
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
@@ -49,6 +49,54 @@ describe('a screen reader and a keyboard on the page', () => {
     await page.goBack();
     await sceneIs(page, 'statePage');
     await title('New York \u2013 Tarnwick');
+  });
+
+  it('brings a row that Tab reaches out of view into view, where Enter opens it', async () => {
+    await tapText(page, 'Powerball');
+    await sceneIs(page, 'gamePage');
+    for (let i = 0; i < 7; ++i) await page.keyboard.press('Tab');
+    const focused = await page.evaluate(() => {
+      const element = document.activeElement;
+      const box = element.getBoundingClientRect();
+      const canvas = document.getElementById('canvas').getBoundingClientRect();
+      return { name: element.getAttribute('aria-label'), index: element.tarnwickNode?.index, top: box.top,
+        bottom: box.bottom, canvasBottom: canvas.bottom,
+        layerScrolled: document.getElementById('accessible-layer').scrollTop };
+    });
+    assert.match(focused.name, /^\w+day, \w+ \d+, \d{4}, (\d\d ){5}Powerball \d\d, /, 'the row reads in full once in view');
+    assert.equal(focused.layerScrolled, 0);
+    assert.ok(focused.top >= 0 && focused.bottom <= focused.canvasBottom, JSON.stringify(focused));
+    await page.keyboard.press('Enter');
+    await sceneIs(page, 'gamePage', 'payouts');
+    // The payouts of the draw that was focused, not of the row above it.
+    const [, month, day, year] = /^\w+, (\w+) (\d+), (\d{4})/.exec(focused.name);
+    const months = ['January', 'February', 'March', 'April', 'May', 'June', 'July', 'August', 'September',
+      'October', 'November', 'December'];
+    const date = `${year}-${String(months.indexOf(month) + 1).padStart(2, '0')}-${day.padStart(2, '0')}`;
+    assert.equal(await page.evaluate(() => document.querySelector('[role=dialog]').getAttribute('aria-label')),
+      `Payouts: ${date}`);
+    await page.keyboard.press('Escape');
+    await sceneIs(page, 'gamePage');
+  });
+
+  it('scrolls a list by the keys', async () => {
+    // The list of the page: where its first row lies now.
+    const firstRowTop = (dump) => {
+      const lists = [];
+      const find = (node) => (node.rows ? lists.push(node) : (node.children || []).forEach(find));
+      find(dump.stage);
+      return lists[lists.length - 1].rows[0].bounds[1];
+    };
+    // Where Tab left it, a few rows down.
+    const start = firstRowTop(await page.evaluate(() => window.tarnwick.dump()));
+    await page.keyboard.press('Home');
+    const top = firstRowTop(await until(page, (dump) => firstRowTop(dump) > start && dump, 'the list at its top'));
+    await page.keyboard.press('End');
+    await until(page, (dump) => firstRowTop(dump) < top - 500, 'the list at its end');
+    await page.keyboard.press('Home');
+    await until(page, (dump) => firstRowTop(dump) === top, 'the list at its top');
+    await page.goBack();
+    await sceneIs(page, 'statePage');
   });
 
   it('announces how a refresh the user asked for ended', async () => {
