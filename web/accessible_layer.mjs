@@ -357,7 +357,6 @@ export function createAccessibleLayer({ document, canvas, dump, scale, tap, show
     if (!rebuilding && event.target.tarnwickNode && show(event.target.tarnwickNode)) update();
   });
 
-
   // Focus lands where a sighted user looks: into an overlay or alert that opens, back on what opened it
   // when it closes, on the new page's title when the page changed under it.
   function placeFocus(hadFocus, lostFocus) {
