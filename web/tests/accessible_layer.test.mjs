@@ -22,6 +22,9 @@ const screens = {
   myNumbers: { lines: ['settle', 'tap 287 45', 'settle', 'tap-text My Numbers', 'settle', 'tap-text Powerball', 'settle'] },
   pad: { lines: ['settle', 'tap 287 45', 'settle', 'tap-text My Numbers', 'settle', 'tap-text Powerball', 'settle',
     'tap-text Add Numbers', 'settle'] },
+  // Pennsylvania's state page scrolled to its card game.
+  cards: { edition: 'all', lines: ['settle', 'drag 160 500 160 300 600', 'settle', 'tap-text Pennsylvania', 'settle',
+    ...Array(3).fill(['drag 160 500 160 60 300', 'settle']).flat()] },
   gameScrolled: { lines: ['settle', 'tap 160 140', 'settle', 'drag 160 500 160 200 300', 'settle'] },
   // Two numbers, the second the same as the first.
   typed: { lines: ['settle', 'tap 287 45', 'settle', 'tap-text My Numbers', 'settle', 'tap-text Powerball', 'settle',
@@ -96,6 +99,7 @@ describe('what a screen reader is told', () => {
       has('button', 'Add Numbers')]],
     ['pad', [has('dialog', 'Add Numbers'), has('button', '7'), has('button', 'Delete'), has('button', 'Save'),
       has('button', 'Cancel')]],
+    ['cards', [has('button', /, (10|[2-9]|Ace|King|Queen|Jack) of (hearts|spades|diamonds|clubs) /)]],
     ['alert', [has('alertdialog', 'Tarnwick'), has('StaticText', 'Feed temporarily unavaialble.'), has('button', 'OK')]],
   ];
   for (const [screen, expectations] of cases) {
