@@ -84,8 +84,6 @@ void Engine::Impl::poll_window_events(Engine& engine) {
         }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            if (event.key.repeat)
-                break;
             std::string name;
             auto sym = event.key.keysym.sym;
             if (sym == SDLK_ESCAPE)
@@ -119,6 +117,10 @@ void Engine::Impl::poll_window_events(Engine& engine) {
             else if (sym == SDLK_END)
                 name = "end";
             else
+                break;
+            // A held key repeats only where repeating means something: scrolling on through a list.
+            bool scrolls = name == "up" || name == "down" || name == "pageUp" || name == "pageDown";
+            if (event.key.repeat && !scrolls)
                 break;
             engine.inject_key({name, event.type == SDL_KEYDOWN ? KeyPhase::down : KeyPhase::up});
             break;
