@@ -46,9 +46,11 @@ function textsUnder(node, out = []) {
   return out;
 }
 
-const union = (items) => items.reduce((all, { bounds: b }) =>
-  [Math.min(all[0], b[0]), Math.min(all[1], b[1]), Math.max(all[2], b[2]), Math.max(all[3], b[3])],
-[Infinity, Infinity, -Infinity, -Infinity]);
+// A list's rows take their place in reading order by the list's own box: rows out of view lie far away.
+const union = (items) => items.reduce((all, item) => {
+  const b = item.list ? item.list.bounds : item.bounds;
+  return [Math.min(all[0], b[0]), Math.min(all[1], b[1]), Math.max(all[2], b[2]), Math.max(all[3], b[3])];
+}, [Infinity, Infinity, -Infinity, -Infinity]);
 
 const inside = ([x, y], [left, top, right, bottom]) => x >= left && x <= right && y >= top && y <= bottom;
 const middle = ([left, top, right, bottom]) => [(left + right) / 2, (top + bottom) / 2];
@@ -60,10 +62,38 @@ function withoutSpokenCaptions(items) {
     !named.some((button) => inside(middle(item.bounds), button.bounds) && button.name.includes(item.name)));
 }
 
+// A list's rows, every one in order (the dump's "rows"): a drawn row reads as it is drawn; a row out of view
+// reads by the name its list gives it, placed where it would lie, until it is scrolled in. Each carries its
+// index and its list, whose middle the app takes to find the list when the row is to be shown.
+function listRows(node, content) {
+  const drawn = new Map();
+  const find = (child) => {
+    if (child.index !== undefined) drawn.set(child.index, child);
+    else (child.children || []).forEach(find);
+  };
+  (node.children || []).forEach(find);
+  const list = { bounds: node.bounds, point: middle(node.bounds) };
+  return node.rows.flatMap((row) => {
+    const shown = drawn.has(row.index) ? collect(drawn.get(row.index), content) : [];
+    const place = { index: row.index, rowName: row.name || '', list };
+    if (shown.length) return shown.map((item) => ({ ...item, ...place }));
+    const name = row.name || `Row ${row.index} of ${node.rows.length}`;
+    const cells = row.role === 'row' || row.role === 'header' ? [{ text: name, bounds: row.bounds }] : [];
+    return [{ role: row.role, name, bounds: row.bounds, texts: cells, children: [], ...place }];
+  });
+}
+
 // A node of the stage as a list of what a reader is told, in reading order. Each group's children are read
 // as blocks, so a list and a menu beside it do not interleave.
 function collect(node, content) {
-  if (!node || node.visible === false) return [];
+  // What the app marks as drawing only (its status strip, the phone's own bar stands for it) is not read.
+  if (!node || node.visible === false || node.role === 'presentation') return [];
+  if (Array.isArray(node.rows)) {
+    if (!onScreen(node.bounds, content)) return [];
+    const rows = listRows(node, content);
+    return node.role ? [{ role: node.role, name: node.name || '', bounds: node.bounds, texts: [], children: rows }]
+      : rows;
+  }
   if (node.role === 'label')
     return node.name && node.alpha > 0 && onScreen(node.bounds, content)
       ? [{ role: 'text', name: node.name, bounds: node.bounds, texts: [], children: [] }] : [];
@@ -78,6 +108,7 @@ function collect(node, content) {
     return [{
       role: node.role,
       name,
+      ...(typeof node.expanded === 'boolean' ? { expanded: node.expanded } : {}),
       bounds: node.bounds,
       texts: readingOrder(texts).flat(),
       children: collect({ children: node.children }, content).filter(keep),
@@ -104,6 +135,20 @@ export function semanticTree(dump) {
   return top ? nodes.map((node) => (node === top ? node : { ...node, inert: true })) : nodes;
 }
 
+// The page's title as a browser's tab and a reader's page list show it: the bar's title, then the app's.
+export function pageTitle(nodes, app = 'Tarnwick') {
+  const find = (list) => {
+    for (const node of list) {
+      if (node.role === 'heading' && node.name) return node.name;
+      const inner = find(node.children || []);
+      if (inner) return inner;
+    }
+    return '';
+  };
+  const heading = find(nodes);
+  return heading && heading !== app ? `${heading} \u2013 ${app}` : app;
+}
+
 // --- The DOM: one small function per role.
 
 const pressable = (element, activate) => {
@@ -125,7 +170,7 @@ function button(document, node, tap) {
   const element = document.createElement('div');
   element.setAttribute('role', 'button');
   element.setAttribute('aria-label', node.name);
-  pressable(element, () => tap(element.tarnwickNode));
+  pressable(element, () => tap(element));
   return element;
 }
 
@@ -209,8 +254,11 @@ const place = (element, bounds, origin, scale) => {
   });
 };
 
-// A node's key: what it is and says, so a redrawn row of the same content keeps its element (and focus).
-const keyOf = (node) => node.role + '\u0000' + node.name;
+// A node's key: what it is and says, so a redrawn row of the same content keeps its element (and focus); a
+// list's row is its place in the list and the name its list gives it, so it keeps its element as it comes into
+// view and reads in full.
+const keyOf = (node) => node.role + '\u0000' +
+  (node.index !== undefined ? '#' + node.index + '\u0000' + node.rowName : node.name);
 const isModal = (element) => !element.inert && /dialog/.test(element.getAttribute('role') || '');
 
 function build(document, nodes, parent, origin, scale, tap, old) {
@@ -223,9 +271,12 @@ function build(document, nodes, parent, origin, scale, tap, old) {
     let element = old.get(key);
     if (element) old.delete(key);
     else element = elementFor(document, node, tap);
+    if (element.hasAttribute('aria-label') && element.getAttribute('aria-label') !== node.name)
+      element.setAttribute('aria-label', node.name);
     element.tarnwickKey = key;
     element.tarnwickNode = node;
     element.inert = Boolean(node.inert);
+    if ('expanded' in node) element.setAttribute('aria-expanded', String(node.expanded));
     place(element, node.bounds, origin, scale);
     parent.appendChild(element);
     if (node.role === 'row' || node.role === 'header') {
@@ -241,25 +292,70 @@ function build(document, nodes, parent, origin, scale, tap, old) {
 }
 
 // The layer over a canvas. update() reads the dump and touches the DOM only when what a reader is told has
-// changed; a page calls it after input and now and then. tap(x, y) in content units does what a tap there does.
-export function createAccessibleLayer({ document, canvas, dump, scale, tap }) {
+// changed; a page calls it after input and now and then. tap(x, y) in content units does what a tap there does;
+// showRow(x, y, index) has the list under content point (x, y) scroll its row into view.
+export function createAccessibleLayer({ document, canvas, dump, scale, tap, showRow = () => {} }) {
   const root = document.createElement('main');
   root.id = 'accessible-layer';
   canvas.setAttribute('aria-hidden', 'true');
   // Fixed over the canvas (the page never scrolls): a layer left wider than the screen for a moment, as
   // when the phone turns, must not widen the page, or a phone's browser zooms out to show it all.
-  Object.assign(root.style, { position: 'fixed', overflow: 'hidden', color: 'transparent', pointerEvents: 'none' });
+  // It clips and never scrolls: a focused element out of view would scroll a hidden overflow, and the layer
+  // would no longer lie over what it stands for.
+  Object.assign(root.style, { position: 'fixed', overflow: 'clip', color: 'transparent', pointerEvents: 'none' });
   canvas.insertAdjacentElement('afterend', root);
+  // What the app announces (typed numbers, a refresh's result), said when the reader is next idle. Beside
+  // the layer, which is rebuilt, so the region stays the one the reader watches.
+  const live = document.createElement('div');
+  live.id = 'accessible-announcements';
+  live.setAttribute('role', 'status');
+  live.setAttribute('aria-live', 'polite');
+  Object.assign(live.style, { position: 'fixed', left: '0', top: '0', width: '1px', height: '1px',
+    overflow: 'hidden', opacity: '0', pointerEvents: 'none' });
+  root.insertAdjacentElement('afterend', live);
+  let spoken = 0;
+  const announce = (message) => {
+    // The same words twice in a row ("Each number once.") are a new announcement: the text changes first.
+    live.textContent = '';
+    clearTimeout(spoken);
+    spoken = setTimeout(() => (live.textContent = message), 50);
+  };
+
+  // A focus ring is for a keyboard: after a touch or a click, focus that the layer moves (into a pad that
+  // opened, say) shows none, until a key is used again.
+  const style = document.createElement('style');
+  style.textContent = '#accessible-layer[data-input="pointer"] :focus { outline: none; }';
+  document.head.appendChild(style);
+  // On the window, before anything on the way down can stop the event (the page keeps Tab from the app).
+  const view = document.defaultView;
+  const input = (kind) => () => (root.dataset.input = kind);
+  for (const type of ['pointerdown', 'touchstart', 'mousedown'])
+    view.addEventListener(type, input('pointer'), { capture: true, passive: true });
+  view.addEventListener('keydown', input('keyboard'), true);
 
   let last = '';
+  let shown = [];
   let modalKey = '';
   let opener = null;
 
-  const activate = (node) => {
-    const [left, top, right, bottom] = node.bounds;
+  // A list's row is brought into view first: a finger can only tap what shows.
+  const show = (node) => {
+    if (node.index === undefined) return false;
+    showRow(node.list.point[0], node.list.point[1], node.index);
+    return true;
+  };
+  const activate = (element) => {
+    if (show(element.tarnwickNode)) update();
+    const [left, top, right, bottom] = element.tarnwickNode.bounds;
     tap((left + right) / 2, (top + bottom) / 2);
     update();
   };
+  // A row that takes focus out of view (Tab, a reader's move) scrolls in, and the layer follows.
+  // Focus the layer gives back while it rebuilds is no move of the user's.
+  let rebuilding = false;
+  root.addEventListener('focusin', (event) => {
+    if (!rebuilding && event.target.tarnwickNode && show(event.target.tarnwickNode)) update();
+  });
 
   // Focus lands where a sighted user looks: into an overlay or alert that opens, back on what opened it
   // when it closes, on the new page's title when the page changed under it.
@@ -287,6 +383,7 @@ export function createAccessibleLayer({ document, canvas, dump, scale, tap }) {
     const state = dump();
     if (!state || !state.stage) return false;
     const nodes = semanticTree(state);
+    shown = nodes;
     const signature = JSON.stringify(nodes) + '|' + scale();
     if (signature === last) return false;
     last = signature;
@@ -304,10 +401,15 @@ export function createAccessibleLayer({ document, canvas, dump, scale, tap }) {
     root.replaceChildren();
     build(document, nodes, root, [0, 0], scale(), activate, old);
     const lostFocus = Boolean(hadFocus) && !hadFocus.isConnected;
-    if (hadFocus && !lostFocus && document.activeElement !== hadFocus) hadFocus.focus();
-    placeFocus(hadFocus, lostFocus);
+    rebuilding = true;
+    try {
+      if (hadFocus && !lostFocus && document.activeElement !== hadFocus) hadFocus.focus();
+      placeFocus(hadFocus, lostFocus);
+    } finally {
+      rebuilding = false;
+    }
     return true;
   }
 
-  return { root, update };
+  return { root, update, announce, title: () => pageTitle(shown) };
 }

@@ -61,12 +61,16 @@ function startLayer() {
     dump: () => (latest = tarnwick.dump()),
     scale: () => tarnwick.scale,
     tap,
+    showRow: (x, y, index) => tarnwick.showRow(x, y, index),
   });
   tarnwick.accessibleLayer = layer;
   const refresh = () => {
     layer.update();
     followThemeColor(latest);
+    const title = layer.title();
+    if (document.title !== title) document.title = title;
   };
+  document.addEventListener('tarnwick-announce', (event) => layer.announce(event.detail));
   // The tree is read after what may change it (a touch, a key, a resize) and now and then for what changes
   // by itself (an answer arriving); the DOM is touched only when what a reader is told has changed.
   let pending = 0;

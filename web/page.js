@@ -254,9 +254,13 @@
     },
     onStorageChanged: storageChanged,
     onPageChanged: pageChanged,
+    // web/installed_app.mjs says it to a screen reader.
+    onAnnounce: (text) => document.dispatchEvent(new CustomEvent('tarnwick-announce', { detail: text })),
   }).then((Module) => {
     module = Module;
     tarnwick.dump = () => JSON.parse(Module.UTF8ToString(Module._tarnwick_dump()));
+    // The accessible layer's focus on a list's row out of view: the list under (x, y) scrolls it in.
+    tarnwick.showRow = (x, y, index) => Module._tarnwick_show_row(x, y, index);
     fit();
     Module.callMain(args);
   }).catch(failed);

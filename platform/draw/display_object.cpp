@@ -114,6 +114,8 @@ void DisplayObject::dump(nlohmann::json& node) const {
         node["role"] = m_accessible_role;
         if (!m_accessible_name.empty())
             node["name"] = m_accessible_name;
+        if (m_accessible_expanded)
+            node["expanded"] = *m_accessible_expanded;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -88,6 +89,9 @@ public:
     void set_accessible(std::string role, std::string name = {}) {
         m_accessible_role = std::move(role), m_accessible_name = std::move(name);
     }
+    // For a control that opens and closes something (the menu button): whether that is open now.
+    std::optional<bool> accessible_expanded() const { return m_accessible_expanded; }
+    void set_accessible_expanded(bool expanded) { m_accessible_expanded = expanded; }
 
     // Whether the stage point lies on the object (its own rectangle, rotation included).
     virtual bool hit_test(Point content_point) const;
@@ -121,6 +125,7 @@ protected:
     bool m_removed = false;
     std::string m_accessible_role;
     std::string m_accessible_name;
+    std::optional<bool> m_accessible_expanded;
     Group* m_parent = nullptr;
 };
 

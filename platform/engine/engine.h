@@ -103,7 +103,12 @@ public:
     // Input, from the window or from automation. at_ms: when the finger did this, on the clock's
     // monotonic_ms; by default now. A tap is timed by it, not by the frame that hands the touch on.
     void inject_touch(TouchPhase phase, float x, float y, int id = 0, std::optional<double> at_ms = {});
+    // A key no listener takes that scrolls ("up", "down", "pageUp", "pageDown", "home", "end") scrolls the
+    // list a user reads: the newest shown list whose middle lies on the screen.
     bool inject_key(KeyEvent const& event);
+    // Scrolls the newest shown list under the point as little as brings its row (from 1) whole into view,
+    // clear of the banner: what the browser's accessible layer asks when a row out of view takes focus.
+    bool show_list_row(Point list_point, int index);
     void inject_system(SystemEvent const& event);
 
     // One frame: input, clock, timers, transitions, transfers, frame listeners, drawing when due.
@@ -118,6 +123,9 @@ public:
     // The platform's own print: stdout and the log.
     void print(std::string const& line) override;
     std::vector<std::string> const& log() const;
+    // Tells a screen reader, without taking it from what it reads (typed numbers, a refresh's result): the
+    // browser's page speaks it through a polite live region; every build keeps it for the dump.
+    void announce(std::string const& text);
 
     // The app's part of the automation dump (the context), set once the app has one.
     void set_context_dump(std::function<nlohmann::json()> dump);
@@ -126,6 +134,8 @@ public:
     bool busy() const;
 
 private:
+    bool scroll_list_for_key(std::string const& key);
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

@@ -45,6 +45,7 @@ nlohmann::json Engine::dump() const {
                              {"file", record.file},
                              {"status", transfer_status(record.status)}});
     result["log"] = impl.log;
+    result["announcements"] = impl.announcements;
     nlohmann::json stage = nlohmann::json::object();
     impl.root->dump(stage);
     result["stage"] = std::move(stage);

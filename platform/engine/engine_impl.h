@@ -79,6 +79,7 @@ struct Engine::Impl {
     std::vector<std::function<void(SystemEvent const&)>> system_listeners;
     std::map<int, Touch> touches;
     std::vector<std::string> log;
+    std::vector<std::string> announcements;
     std::function<nlohmann::json()> context_dump;
     bool mouse_down = false;
     bool minimised = false;

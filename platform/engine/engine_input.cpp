@@ -84,8 +84,6 @@ void Engine::Impl::poll_window_events(Engine& engine) {
         }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            if (event.key.repeat)
-                break;
             std::string name;
             auto sym = event.key.keysym.sym;
             if (sym == SDLK_ESCAPE)
@@ -106,7 +104,23 @@ void Engine::Impl::poll_window_events(Engine& engine) {
                 name = "backspace";
             else if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)
                 name = "enter";
+            else if (sym == SDLK_UP)
+                name = "up";
+            else if (sym == SDLK_DOWN)
+                name = "down";
+            else if (sym == SDLK_PAGEUP)
+                name = "pageUp";
+            else if (sym == SDLK_PAGEDOWN)
+                name = "pageDown";
+            else if (sym == SDLK_HOME)
+                name = "home";
+            else if (sym == SDLK_END)
+                name = "end";
             else
+                break;
+            // A held key repeats only where repeating means something: scrolling on through a list.
+            bool scrolls = name == "up" || name == "down" || name == "pageUp" || name == "pageDown";
+            if (event.key.repeat && !scrolls)
                 break;
             engine.inject_key({name, event.type == SDL_KEYDOWN ? KeyPhase::down : KeyPhase::up});
             break;
@@ -207,7 +221,7 @@ bool Engine::inject_key(KeyEvent const& event) {
         if (listener && listener(event))
             return true;
     }
-    return false;
+    return event.phase == KeyPhase::down && scroll_list_for_key(event.key_name);
 }
 
 void Engine::inject_system(SystemEvent const& event) {

@@ -1,4 +1,5 @@
-// What the page's script calls in the app (web/page.js): the dump for tests and the browser's Back.
+// What the page's script calls in the app (web/page.js): the dump for tests, the browser's Back and a row
+// brought into view.
 #include "platform/engine/engine.h"
 
 #include <emscripten/emscripten.h>
@@ -14,6 +15,13 @@ EMSCRIPTEN_KEEPALIVE char const* tarnwick_dump() {
         return "null";
     text = platform::Engine::get().dump().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return text.c_str();
+}
+
+// The accessible layer's focus on a row out of view: the list under the content point (x, y) scrolls it in.
+EMSCRIPTEN_KEEPALIVE int tarnwick_show_row(float x, float y, int index) {
+    if (!platform::Engine::exists())
+        return 0;
+    return platform::Engine::get().show_list_row({x, y}, index) ? 1 : 0;
 }
 
 // The browser's Back as the app's back key; whether the app took it (else the page leaves the site).

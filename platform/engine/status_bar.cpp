@@ -8,6 +8,8 @@
 namespace platform {
 
 StatusBar::StatusBar(Group& layer, float content_width) : m_layer(layer) {
+    // The phone's own status bar says the time; a reader skips the strip that stands for it.
+    m_layer.set_accessible("presentation");
     m_strip = new_rect(&m_layer, content_width / 2, strip_height / 2, content_width, strip_height);
     m_clock = new_text(&m_layer, {.text = "", .font = native_system_font_bold, .font_size = 12},
                        content_width / 2, strip_height / 2);

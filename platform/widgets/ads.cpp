@@ -215,6 +215,12 @@ bool Ads::banner_visible() const {
     return m_impl->banner_layer->num_children() > 0;
 }
 
+std::optional<float> Ads::banner_top() const {
+    if (!banner_visible())
+        return std::nullopt;
+    return m_impl->banner_layer->children().front()->y();
+}
+
 bool Ads::interstitial_visible() const {
     return m_impl->interstitial_layer->num_children() > 0;
 }

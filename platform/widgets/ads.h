@@ -39,6 +39,8 @@ public:
     bool close_interstitial();
 
     bool banner_visible() const;
+    // The stage y of the shown banner's top edge; nothing while none shows.
+    std::optional<float> banner_top() const;
     bool interstitial_visible() const;
     // Dump: {bannerVisible, interstitialVisible, calls: [{op, unit, testMode}]}
     nlohmann::json to_json() const;

@@ -87,6 +87,81 @@ void TableView::scroll_to_row(int index) {
         m_scroller.scroll_by(-m_rows[size_t(index - 1)].top - m_scroller.position());
 }
 
+void TableView::show_row(int index, float covered_bottom) {
+    if (index < 1 || index > num_rows())
+        return;
+    size_t i = size_t(index - 1);
+    Row const& row = m_rows[i];
+    float position = m_scroller.position();
+    float clear_bottom = m_options.height - std::max(0.0f, covered_bottom);
+    float clear_top = 0;
+    auto header = std::upper_bound(m_categories.begin(), m_categories.end(), i);
+    if (!row.row_spec.is_category && header != m_categories.begin())
+        clear_top = m_rows[*std::prev(header)].row_spec.height;
+    float top = row.top + position, bottom = top + row.row_spec.height;
+    float target = position;
+    // A row taller than the clear part shows from its top.
+    if (top < clear_top || bottom - top > clear_bottom - clear_top)
+        target = clear_top - row.top;
+    else if (bottom > clear_bottom)
+        target = clear_bottom - row.row_spec.height - row.top;
+    m_scroller.scroll_by(target - position);
+    sync_rows();
+}
+
+bool TableView::scroll_for_key(std::string const& key) {
+    constexpr float line = 40;
+    float page = std::max(line, m_options.height - line);
+    float extent = m_scroller.extent() + m_options.height;
+    float dy = key == "up"         ? line
+               : key == "down"     ? -line
+               : key == "pageUp"   ? page
+               : key == "pageDown" ? -page
+               : key == "home"     ? extent
+               : key == "end"      ? -extent
+                                   : 0;
+    if (dy == 0)
+        return false;
+    m_scroller.scroll_by(dy);
+    sync_rows();
+    return true;
+}
+
+void TableView::dump(nlohmann::json& node) const {
+    Group::dump(node);
+    auto child_node = [](Group const& group, nlohmann::json& group_node, DisplayObject const* child) {
+        auto const& children = group.children();
+        for (size_t k = 0; k < children.size(); ++k)
+            if (children[k].get() == child)
+                return &group_node["children"][k];
+        return static_cast<nlohmann::json*>(nullptr);
+    };
+    auto* content = child_node(*this, node, m_content.get());
+    Bounds view = content_bounds();
+    auto rounded = [](float value) { return std::round(static_cast<double>(value) * 10000) / 10000; };
+    auto& rows = node["rows"] = nlohmann::json::array();
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        Row const& row = m_rows[i];
+        float top = view.top + shown_top(i);
+        nlohmann::json entry = {
+            {"index", i + 1},
+            {"bounds",
+             {rounded(view.left), rounded(top), rounded(view.left + m_options.width),
+              rounded(top + row.row_spec.height)}},
+            {"drawn", row.group != nullptr},
+            {"role", row.row_spec.accessible_role.empty() ? "button" : row.row_spec.accessible_role}};
+        if (!row.row_spec.accessible_name.empty())
+            entry["name"] = row.row_spec.accessible_name;
+        rows.push_back(std::move(entry));
+        if (!row.group || !content)
+            continue;
+        auto const& layer = row.row_spec.is_category ? m_header_layer : m_row_layer;
+        if (auto* layer_node = child_node(*m_content, *content, layer.get()))
+            if (auto* row_node = child_node(*layer, *layer_node, row.group.get()))
+                (*row_node)["index"] = i + 1;
+    }
+}
+
 void TableView::update_extent() {
     float rows = m_rows.empty() ? 0 : m_rows.back().top + m_rows.back().row_spec.height;
     m_scroller.set_extent(rows + m_options.bottom_padding);

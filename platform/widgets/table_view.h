@@ -37,6 +37,8 @@ struct RowSpec {
     Color line_color = theme().row_line_color;
     // What a screen reader is told the row is; by default a button, as a tap on a row acts.
     std::string accessible_role;
+    // What a screen reader is told of the row while it is not drawn (out of view); once drawn, its texts.
+    std::string accessible_name;
     // What the row carries for its listeners (a catalogue game element, a draw record, ...).
     nlohmann::json params;
 };
@@ -75,6 +77,16 @@ public:
     std::shared_ptr<Group> row_group(int index) const;
     // Brings the row (from 1) to the view's top, as far as the list reaches; drawn at the next frame.
     void scroll_to_row(int index);
+    // Scrolls as little as brings the row (from 1) whole into view, clear of a pinned header above it and
+    // of covered_bottom units at the view's bottom (what lies over the list there).
+    void show_row(int index, float covered_bottom = 0);
+    // Scrolls for a key: "up" and "down" by a line, "pageUp" and "pageDown" by a view less a line, "home"
+    // and "end" to either end. False for any other key.
+    bool scroll_for_key(std::string const& key);
+
+    // Beside the groups: each drawn row's group says its "index", and "rows" lists every row, drawn or
+    // not, with its index, where it lies (in view or not) and its role and name.
+    void dump(nlohmann::json& node) const override;
 
     float width() const override { return m_options.width; }
     float height() const override { return m_options.height; }

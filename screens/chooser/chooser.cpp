@@ -132,6 +132,7 @@ void Chooser::displayFeed(std::string const& fileName) {
         row.height = row_height;
         row.row_color.default_ = platform::white();
         row.line_color = platform::grey(0.9f);
+        row.accessible_name = m_states[i].stateprov_name;
         m_list->insert_row(std::move(row));
     }
 }

@@ -15,6 +15,7 @@
 #include "platform/scenes/scene_manager.h"
 #include "screens/game_page/draw_row.h"
 #include "ui/page_setup.h"
+#include "ui/refresh_announcement.h"
 
 namespace screens {
 
@@ -64,10 +65,11 @@ void GamePage::create(platform::SceneEvent const& event) {
     list.on_row_touch = [this](platform::RowTouchEvent const& event) { on_row_touch(event); };
     list.on_scroll = [this](platform::ScrollEvent const& event) { on_scroll(event); };
 
-    m_menu = std::make_unique<SlideMenu>(
-        SlideMenuHost{m_furniture->layer(), m_furniture->status_line(), m_furniture->cover(),
-                      m_furniture->bar_bottom(), height, app::HiddenScenes::recycle, m_game_id, m_game_name},
-        data::load_settings().value_or(data::Settings{}));
+    m_menu = std::make_unique<SlideMenu>(SlideMenuHost{m_furniture->layer(), m_furniture->status_line(),
+                                                       m_furniture->cover(), m_furniture->bar_bottom(),
+                                                       height, app::HiddenScenes::recycle, m_game_id,
+                                                       m_game_name, m_furniture->bar().rightButton},
+                                         data::load_settings().value_or(data::Settings{}));
 
     m_dim_layer = platform::new_rect(view(), width / 2, height / 2, width, height);
     m_dim_layer->set_fill(platform::black());
@@ -145,7 +147,11 @@ void GamePage::refresh(bool asked_by_user) {
             if (ui::alive(view))
                 set_status_line();
         },
-        [downloaded](bool ok) { *downloaded = ok; });
+        [downloaded, asked_by_user](bool ok) {
+            *downloaded = ok;
+            if (asked_by_user)
+                ui::announce_refresh(ok);
+        });
 }
 
 bool GamePage::redraws_for_prizes() const {
@@ -195,6 +201,7 @@ void GamePage::list_draws(data::GameFeed feed) {
         platform::RowSpec row;
         // A line's result is as high whatever it says, so the payouts need not be read here.
         row.height = draw_row_height(m_draws[i], m_numbers[i], matched_line(i, false), next_draw_of(i));
+        row.accessible_name = data::display_date(m_draws[i].date);
         list().insert_row(std::move(row));
     }
 }

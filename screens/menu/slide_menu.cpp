@@ -103,6 +103,8 @@ SlideMenu::SlideMenu(SlideMenuHost host, data::Settings const& settings) : m_hos
     auto const& context = app::myapp();
     float content_width = engine.content_width();
     m_width = std::min(0.65f * content_width, max_width);
+    if (m_host.button)
+        m_host.button->set_accessible_expanded(false);
     if (settings.stateNum)
         m_stateNum = *settings.stateNum;
 
@@ -183,6 +185,8 @@ void SlideMenu::toggle() {
 }
 
 void SlideMenu::open() {
+    if (m_host.button)
+        m_host.button->set_accessible_expanded(true);
     m_shadow->set_alpha(1);
     platform::TransitionTarget target;
     target.x = -m_width;
@@ -193,6 +197,8 @@ void SlideMenu::open() {
 }
 
 void SlideMenu::close(double time_ms, std::function<void()> then) {
+    if (m_host.button)
+        m_host.button->set_accessible_expanded(false);
     m_shadow->set_alpha(0);
     platform::TransitionTarget target;
     target.x = 0;

@@ -29,6 +29,8 @@ struct SlideMenuHost {
     app::HiddenScenes hidden = app::HiddenScenes::remove;
     // The game page's game, whose numbers "My Numbers" opens; the state page has none.
     std::string gameID, gameName;
+    // The bar's button that opens and closes the menu; it tells a reader which the menu is.
+    std::shared_ptr<platform::DisplayObject> button;
 };
 
 struct MenuEntry {

@@ -41,7 +41,7 @@ DatePad::DatePad(platform::Group& view, float top) {
             on_cancel();
     });
     add_pad_key(*m_group, "Check", half_key_x(panel_width, true), below + 4, wide, [this] { check(); });
-    changed();
+    draw_entry();
 }
 
 DatePad::~DatePad() {
@@ -76,6 +76,7 @@ void DatePad::check() {
     auto date = m_entry.date();
     if (!date) {
         m_message->set_text("Enter the month, day and year of a draw.");
+        platform::Engine::get().announce(m_message->text());
         return;
     }
     if (on_check)
@@ -83,6 +84,14 @@ void DatePad::check() {
 }
 
 void DatePad::changed() {
+    draw_entry();
+    // The digits typed so far, without the blanks still to fill ("12/0", not "12/0_/____").
+    auto shown = m_entry.shown();
+    auto end = shown.find_last_not_of("_/");
+    platform::Engine::get().announce(end == std::string::npos ? "No date" : shown.substr(0, end + 1));
+}
+
+void DatePad::draw_entry() {
     m_message->set_text("");
     m_shown->set_text(m_entry.shown());
 }

@@ -32,7 +32,9 @@ public:
 
 private:
     void check();
+    // After a key: the entry drawn and told to a reader.
     void changed();
+    void draw_entry();
 
     DateEntry m_entry;
     std::shared_ptr<platform::Group> m_group;

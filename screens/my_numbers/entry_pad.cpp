@@ -107,7 +107,7 @@ EntryPad::EntryPad(platform::Group& view, float top, data::TicketRule rule,
             on_cancel();
     });
     add_key("Save", right_x, last_row, wide, [this] { save(); });
-    changed();
+    draw_entry();
 }
 
 EntryPad::~EntryPad() {
@@ -171,6 +171,7 @@ void EntryPad::save() {
     auto line = m_entry.line(m_latest_draw);
     if (auto problem = data::line_problem(m_entry.rule(), line)) {
         m_message->set_text(*problem);
+        platform::Engine::get().announce(*problem);
         return;
     }
     if (on_save)
@@ -178,6 +179,17 @@ void EntryPad::save() {
 }
 
 void EntryPad::changed() {
+    draw_entry();
+    // A reader hears what a sighted user sees change: the refusal, else the numbers so far.
+    auto refusal = m_entry.refusal();
+    std::string spoken;
+    for (auto const& number : m_entry.shown())
+        spoken += (spoken.empty() ? "" : " ") + number;
+    auto const& said = refusal ? *refusal : spoken;
+    platform::Engine::get().announce(said.empty() ? "No numbers" : said);
+}
+
+void EntryPad::draw_entry() {
     m_message->set_text(m_entry.refusal().value_or(""));
     m_balls->remove_all();
     auto const shown = m_entry.shown();

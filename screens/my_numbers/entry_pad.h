@@ -44,7 +44,9 @@ private:
     std::shared_ptr<platform::Text> add_key(std::string const& label, float x, float y, float width,
                                             std::function<void()> action, float font_size = 18);
     void save();
+    // After a key: the entry drawn and told to a reader.
     void changed();
+    void draw_entry();
     std::string draws_label() const;
 
     TicketEntry m_entry;

@@ -15,6 +15,21 @@ namespace screens {
 
 namespace {
 
+// A row out of view as a reader hears it: its texts in the order they are drawn.
+std::string spoken_row(data::Payout const& record) {
+    std::string spoken;
+    auto add = [&](std::string text) { spoken += (spoken.empty() ? "" : ", ") + text; };
+    if (record.match)
+        add(data::payout_text(*record.match));
+    if (record.prize)
+        add(data::prize_text(*record.prize));
+    if (record.num_winners)
+        add(data::payout_text(*record.num_winners));
+    if (record.odds)
+        add(data::payout_text(*record.odds));
+    return spoken;
+}
+
 constexpr float max_list_height = 320;
 constexpr float title_bar_height = 32;
 constexpr float close_size = 30;
@@ -81,6 +96,7 @@ void Payouts::create(platform::SceneEvent const& event) {
     for (size_t i = 0; i < m_rows.size(); ++i) {
         auto entry = payout_row_spec(i == 0 || m_rows[i].category, m_won_row == i);
         entry.accessible_role = i == 0 && has_header ? "header" : "row";
+        entry.accessible_name = spoken_row(m_rows[i]);
         m_list->insert_row(std::move(entry));
     }
 

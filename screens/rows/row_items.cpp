@@ -29,6 +29,18 @@ void add_ball(RowLayout& layout, std::string const& colorName, std::string text,
     layout.add(std::move(number));
 }
 
+std::string spoken_rank(std::string const& rank) {
+    if (rank == "A")
+        return "Ace";
+    if (rank == "K")
+        return "King";
+    if (rank == "Q")
+        return "Queen";
+    if (rank == "J")
+        return "Jack";
+    return rank;
+}
+
 } // namespace
 
 Color first_color() {
@@ -117,8 +129,12 @@ void add_cards(RowLayout& layout, std::vector<data::Card> const& cards, float ca
         layout.add(image_element("images/" + card.suit + ".png", center, card_width, card_height));
         auto colors = card.red ? platform::EmbossColors{red_rank, red_rank_shadow}
                                : platform::EmbossColors{platform::white(), platform::black()};
-        layout.add(embossed_text_element(card.rank, card_font, 24, card.red ? red_rank : platform::grey(0.2f),
-                                         {center.x, center.y - card_width / 3}, colors));
+        auto rank =
+            embossed_text_element(card.rank, card_font, 24, card.red ? red_rank : platform::grey(0.2f),
+                                  {center.x, center.y - card_width / 3}, colors);
+        // The suit is only drawn: heard, the card names it.
+        rank.spoken = spoken_rank(card.rank) + " of " + card.suit + "s";
+        layout.add(std::move(rank));
     }
 }
 

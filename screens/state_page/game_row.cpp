@@ -182,6 +182,8 @@ void draw_game_row(std::shared_ptr<Group> const& row, data::Game const& game, da
                 drawn->remove_self();
         auto amount = embossed_text_element(data::formatMoney(body), place.text.font, place.text.font_size,
                                             place.color, place.center);
+        // Drawn beside the jackpot icon, the amount says what it is when heard.
+        amount.spoken = "Jackpot " + amount.text.text;
         *shown = {amount.draw(*row), jackpot_icon_element(amount.box(), amount.box().left - 12).draw(*row)};
     };
     auto& kept = app::myapp().jackpotAnswers;

@@ -8,6 +8,7 @@
 #include "platform/scenes/scene_manager.h"
 #include "screens/state_page/game_row.h"
 #include "ui/page_setup.h"
+#include "ui/refresh_announcement.h"
 
 namespace screens {
 
@@ -53,7 +54,8 @@ void StatePage::create(platform::SceneEvent const&) {
                                                        height - m_furniture->top(),
                                                        app::HiddenScenes::remove,
                                                        {},
-                                                       {}},
+                                                       {},
+                                                       m_furniture->bar().rightButton},
                                          m_settings);
 }
 
@@ -100,6 +102,7 @@ void StatePage::displayFeed(std::string const& feedName) {
         for (std::size_t i = 0; i < m_games.size(); ++i) {
             platform::RowSpec row;
             row.height = game_row_height(m_games[i], m_numbers[i]);
+            row.accessible_name = m_games[i].game_name;
             list().insert_row(std::move(row));
         }
     }
@@ -110,14 +113,17 @@ void StatePage::displayFeed(std::string const& feedName) {
 void StatePage::refresh(bool asked_by_user) {
     app::myapp().reloadTrueStates = false;
     auto pairing = m_listing.refresh_starts(asked_by_user);
-    data::refresh_catalogue([this, view = std::weak_ptr<platform::Group>(view_ptr()), pairing](bool ok) {
-        if (!ui::alive(view))
-            return;
-        if (m_listing.refresh_lists(pairing, ok, catalogue_bytes()))
-            displayFeed(data::catalogue_file);
-        else
-            status_line().set_text(data::status_line(data::catalogue_file, caches));
-    });
+    data::refresh_catalogue(
+        [this, view = std::weak_ptr<platform::Group>(view_ptr()), pairing, asked_by_user](bool ok) {
+            if (!ui::alive(view))
+                return;
+            if (asked_by_user)
+                ui::announce_refresh(ok);
+            if (m_listing.refresh_lists(pairing, ok, catalogue_bytes()))
+                displayFeed(data::catalogue_file);
+            else
+                status_line().set_text(data::status_line(data::catalogue_file, caches));
+        });
 }
 
 void StatePage::on_row_touch(platform::RowTouchEvent const& event) {

@@ -372,4 +372,97 @@ TEST_F(TableViewTest, TheMouseWheelScrollsTheListUnderThePointerWithinItsRange) 
     EXPECT_FLOAT_EQ(list->content_y(), -100);
 }
 
+// Keys no listener takes scroll the shown list: a line, a view less a line, or to either end, never past.
+TEST_F(TableViewTest, KeysScrollTheShownListWithinItsRange) {
+    auto list = make_list();
+    add_rows(*list, 20); // 1000 high in a view of 300: rests between 0 and -700
+    struct Step {
+        char const* key;
+        float content_y;
+    } const steps[] = {{"down", -40}, {"pageDown", -300}, {"end", -700}, {"down", -700},
+                       {"up", -660},  {"pageUp", -400},   {"home", 0},   {"up", 0}};
+    for (auto const& step : steps) {
+        SCOPED_TRACE(step.key);
+        EXPECT_TRUE(engine().inject_key({step.key, KeyPhase::down}));
+        engine().inject_key({step.key, KeyPhase::up});
+        EXPECT_FLOAT_EQ(list->content_y(), step.content_y);
+    }
+    EXPECT_EQ(drawn(*list), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_FALSE(engine().inject_key({"s", KeyPhase::down}));
+    list->set_visible(false);
+    EXPECT_FALSE(engine().inject_key({"down", KeyPhase::down}));
+}
+
+// A row brought into view moves the list as little as shows it whole, clear of what covers the view's
+// bottom and of a header pinned above it; a row in view stays where it is.
+TEST_F(TableViewTest, ShowingARowScrollsItWholeIntoTheClearPart) {
+    struct Case {
+        char const* what;
+        bool header; // row 1 a header that sticks to the top
+        float start; // the content's position first
+        int row;
+        float covered_bottom;
+        float content_y;
+    } const cases[] = {
+        {"below the view: to the bottom", false, 0, 10, 0, -200},
+        {"above the view: to the top", false, -300, 2, 0, -50},
+        {"already whole in view", false, -100, 4, 0, -100},
+        {"half under a banner", false, 0, 6, 50, -50},
+        {"the last: no further than the end", false, 0, 20, 0, -700},
+        {"under the pinned header", true, -100, 3, 0, -50},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        stage().remove_all();
+        auto list = make_list();
+        add_rows(*list, c.header ? 1 : 0, true);
+        add_rows(*list, c.header ? 19 : 20);
+        engine().inject_key({"home", KeyPhase::down});
+        Scroller::wheel({160, list_top + 10}, c.start);
+        list->show_row(c.row, c.covered_bottom);
+        EXPECT_FLOAT_EQ(list->content_y(), c.content_y);
+        EXPECT_TRUE(list->is_row_drawn(c.row));
+    }
+}
+
+// The dump names every row, drawn or not, with where it lies, so a screen reader reaches rows out of view;
+// the engine brings one into view from a point of its list.
+TEST_F(TableViewTest, TheDumpListsEveryRowAndTheEngineShowsOneFromAPointOfItsList) {
+    auto list = make_list();
+    for (int i = 1; i <= 10; ++i) {
+        RowSpec row;
+        row.height = 50;
+        row.accessible_name = "Row " + std::to_string(i);
+        list->insert_row(row);
+    }
+    auto rows_of = [&] {
+        nlohmann::json node;
+        list->dump(node);
+        return node;
+    };
+    auto node = rows_of();
+    ASSERT_EQ(node["rows"].size(), 10u);
+    EXPECT_EQ(node["rows"][7], nlohmann::json({{"index", 8},
+                                               {"bounds", {0, list_top + 350, 320, list_top + 400}},
+                                               {"drawn", false},
+                                               {"role", "button"},
+                                               {"name", "Row 8"}}));
+    EXPECT_EQ(node["rows"][0]["drawn"], true);
+    // The drawn rows' groups say which rows they are.
+    std::vector<int> marked;
+    auto walk = [&](auto const& self, nlohmann::json const& at) -> void {
+        if (at.contains("index"))
+            marked.push_back(at["index"]);
+        for (auto const& child : at.value("children", nlohmann::json::array()))
+            self(self, child);
+    };
+    walk(walk, node);
+    EXPECT_EQ(marked, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+
+    EXPECT_FALSE(engine().show_list_row({160, list_top - 10}, 8));
+    EXPECT_TRUE(engine().show_list_row({160, list_top + 10}, 8));
+    EXPECT_FLOAT_EQ(list->content_y(), -100);
+    EXPECT_EQ(rows_of()["rows"][7]["drawn"], true);
+}
+
 } // namespace

@@ -251,11 +251,12 @@ TEST_F(GameRows, CardsShowTheirSuitAndARankColouredBySuit) {
         char const* suit;
         char const* rank;
         Color fill, highlight, shadow;
+        char const* spoken; // the suit is only drawn: a reader hears it from the rank
     } const expected[] = {
-        {"heart", "10", red, red, {0.714f, 0.271f, 0.239f}},
-        {"spade", "Q", platform::grey(0.2f), platform::white(), platform::black()},
-        {"diamond", "3", red, red, {0.714f, 0.271f, 0.239f}},
-        {"club", "A", platform::grey(0.2f), platform::white(), platform::black()},
+        {"heart", "10", red, red, {0.714f, 0.271f, 0.239f}, "10 of hearts"},
+        {"spade", "Q", platform::grey(0.2f), platform::white(), platform::black(), "Queen of spades"},
+        {"diamond", "3", red, red, {0.714f, 0.271f, 0.239f}, "3 of diamonds"},
+        {"club", "A", platform::grey(0.2f), platform::white(), platform::black(), "Ace of clubs"},
     };
     for (bool jackpot : {false, true}) {
         auto row =
@@ -285,6 +286,8 @@ TEST_F(GameRows, CardsShowTheirSuitAndARankColouredBySuit) {
             ASSERT_TRUE(rank->emboss());
             EXPECT_EQ(rank->emboss()->highlight, expected[i].highlight);
             EXPECT_EQ(rank->emboss()->shadow, expected[i].shadow);
+            EXPECT_EQ(rank->accessible_role(), "label");
+            EXPECT_EQ(rank->accessible_name(), expected[i].spoken);
             auto rank_at = center(*row, *rank);
             EXPECT_NEAR(rank_at.x, at.x, 0.01);
             EXPECT_NEAR(rank_at.y, y - 44.0f / 3, 0.01);
@@ -607,6 +610,8 @@ TEST_F(JackpotRows, AnswerShowsBesideItsIconUnderTheDate) {
         ASSERT_EQ(after.images.size(), before.images.size() + 1);
         auto const* amount = after.texts.back();
         EXPECT_EQ(amount->text(), c.amount);
+        // Heard without its icon, the amount says what it is.
+        EXPECT_EQ(amount->accessible_name(), std::string("Jackpot ") + c.amount);
         expect_embossed(*amount, app::myapp().font, 28, second());
         float y = 45 + 30;
         if (c.below_lines)
