@@ -30,8 +30,10 @@ constexpr bool print_output = true;
 // catalogue download.
 bool g_settings_found = false;
 
-void open_first_screen() {
-    platform::SceneOptions options{.effect = "crossFade", .time_ms = 250};
+// From the cached catalogue the page is there at once, so the first frame a start presents is the page
+// itself; after a download it fades in over the activity indicator.
+void open_first_screen(bool at_once) {
+    platform::SceneOptions options{.effect = "crossFade", .time_ms = at_once ? 0.0 : 250.0};
     if (g_settings_found) {
         platform::Engine::get().scenes().go_to("statePage", options);
     } else {
@@ -106,6 +108,7 @@ void start() {
     install_print_gate(print_output);
     store_shared_look(context);
     platform::set_theme(context.theme);
+    context.startRefreshDue = true;
     showScreen2();
     remove_temporary_leftovers();
     purge_caches();
@@ -118,7 +121,7 @@ bool showScreen2() {
     auto& engine = platform::Engine::get();
     engine.scenes().remove_hidden();
     if (ui::fileExists(::data::catalogue_file, platform::Directory::caches, "fileName does not exist")) {
-        open_first_screen();
+        open_first_screen(true);
         return true;
     }
     engine.dialogs().set_activity_indicator(true);
@@ -126,7 +129,7 @@ bool showScreen2() {
         auto& dialogs = platform::Engine::get().dialogs();
         dialogs.set_activity_indicator(false);
         if (ok)
-            open_first_screen();
+            open_first_screen(false);
         else
             ::data::show_feed_unavailable_alert(show_try_again);
     });
@@ -180,6 +183,8 @@ void on_system_event(platform::SystemEvent const& event) {
         showScreen2();
     }
     auto& context = myapp();
+    if (event.type == "applicationStart")
+        context.startRefreshDue = false;
     if (context.intOut)
         return;
     context.reloadTrue = true;
