@@ -30,10 +30,10 @@ constexpr bool print_output = true;
 // catalogue download.
 bool g_settings_found = false;
 
-// From the cached catalogue the page is there at once, so the first frame a start presents is the page
-// itself; after a download it fades in over the activity indicator.
-void open_first_screen(bool at_once) {
-    platform::SceneOptions options{.effect = "crossFade", .time_ms = at_once ? 0.0 : 250.0};
+// The page is there at once, rows and all: from the cached catalogue the first frame a start presents is
+// the page itself, and after a download the results show the moment they can.
+void open_first_screen() {
+    platform::SceneOptions options;
     if (g_settings_found) {
         platform::Engine::get().scenes().go_to("statePage", options);
     } else {
@@ -121,7 +121,7 @@ bool showScreen2() {
     auto& engine = platform::Engine::get();
     engine.scenes().remove_hidden();
     if (ui::fileExists(::data::catalogue_file, platform::Directory::caches, "fileName does not exist")) {
-        open_first_screen(true);
+        open_first_screen();
         return true;
     }
     engine.dialogs().set_activity_indicator(true);
@@ -129,7 +129,7 @@ bool showScreen2() {
         auto& dialogs = platform::Engine::get().dialogs();
         dialogs.set_activity_indicator(false);
         if (ok)
-            open_first_screen(false);
+            open_first_screen();
         else
             ::data::show_feed_unavailable_alert(show_try_again);
     });

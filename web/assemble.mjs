@@ -59,6 +59,7 @@ const appJs = hashed(join(options.app, 'tarnwick.js'), 'tarnwick', 'js');
 const wasm = hashed(join(options.app, 'tarnwick.wasm'), 'tarnwick', 'wasm');
 const pageJs = hashed(join(here, 'page.js'), 'page', 'js');
 const progressJs = hashed(join(here, 'download_progress.js'), 'download_progress', 'js');
+const earlyJs = hashed(join(here, 'early_answers.js'), 'early_answers', 'js');
 const layerJs = hashed(join(here, 'accessible_layer.mjs'), 'accessible_layer', 'mjs');
 // The module imports the layer under its hashed name.
 const installedSource = readFileSync(join(here, 'installed_app.mjs'), 'utf8');
@@ -82,6 +83,7 @@ const page = readFileSync(join(here, 'index.html'), 'utf8')
   .replace('{{APP_JS}}', appJs)
   .replace('{{PAGE_JS}}', pageJs)
   .replace('{{PROGRESS_JS}}', progressJs)
+  .replace('{{EARLY_JS}}', earlyJs)
   .replace('{{INSTALLED_JS}}', installedJs)
   .replaceAll('{{THEME_COLOR}}', identity.themeColor)
   .replaceAll('{{TITLE}}', () => identity.name.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`));

@@ -83,6 +83,10 @@
     return [file, new Uint8Array(await answer.arrayBuffer())];
   }));
 
+  // Without a saved catalogue the app's first request is for it: asked now (web/early_answers.js).
+  window.tarnwickEarly.askUnlessSaved(window.location.origin + '/lottery/xmltojson.php', dataDir,
+    dataDir + '/caches/states.rss');
+
   // --- Saved folders: documents and caches in IndexedDB, copied in before the app starts.
 
   let module = null;
