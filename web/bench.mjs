@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { launch } from './tests/browser.mjs';
-import { buildWeb, front, isData, serve } from './tests/harness.mjs';
+import { buildWeb, dumpOf, front, isData, serve, shownTexts, tap } from './tests/harness.mjs';
 
 const options = { runs: '5' };
 for (let i = 2; i < process.argv.length; i += 2) {
@@ -114,6 +114,21 @@ async function bandDrawn(png) {
   }
 }
 
+// A tap on the first row's first text, sent once the rows are drawn and the screenshot taken: how long the
+// app took to answer it (its game page current, polled every 20 ms); then back to the state page.
+async function answeredTap(page) {
+  const dump = await dumpOf(page);
+  const row = shownTexts(dump).find((text) => text.y > dump.content.statusBarHeight + 60);
+  const sent = await page.evaluate(() => performance.now());
+  await tap(page, row);
+  await page.waitForFunction(() => window.tarnwick.dump().scenes.current.startsWith('gamePage'),
+    { timeout: 60000, polling: 20 });
+  const answered = await page.evaluate(() => performance.now());
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.tarnwick.dump().scenes.current === 'statePage', { timeout: 60000, polling: 100 });
+  return answered - sent;
+}
+
 // One visit: the bytes and requests on the wire (bodies as sent, with their headers) of everything the page
 // loaded before its first frame, and the moment of that frame since the navigation began. On a phone also
 // the moment the rows are first drawn, whether a screenshot then shows them, and every byte up to then
@@ -147,6 +162,7 @@ async function visit(page, url, flag) {
       return { ms: at, bytes: entries.reduce((sum, entry) => sum + entry.transferSize, 0), requests: entries.length };
     }, flag);
     rows.drawn = drawn;
+    if (flag === 'tarnwick') rows.touchMs = await answeredTap(page);
   }
   // Events of the last answers may still be on their way.
   await new Promise((done) => setTimeout(done, 300));
@@ -199,6 +215,8 @@ if (options.phone) {
   const rowsBytes = median(rowsKb(results.app.first));
   console.log(`| phone, first visit: the state page's rows drawn (the page's mark; screenshot then shows them: ${allDrawn(results.app.first) ? 'every run' : 'not every run'}) | ${summary(rowsMs(results.app.first), 0)} ms | bare SDL2 page's frame ${summary(ms(results.bare.first), 0)} ms (${rowsRatio.toFixed(2)}x) | <= 2,500 ms | ${yes(firstRows <= 2500)} |`);
   console.log(`| phone, first visit: bytes up to the rows drawn (everything, data included) | ${summary(rowsKb(results.app.first), 0)} KB in ${median(results.app.first.map((v) => v.rows.requests))} requests | bare page ${summary(rowsKb(results.bare.first), 0)} KB in ${median(results.bare.first.map((v) => v.rows.requests))} | <= 700 KB | ${yes(rowsBytes <= 700)} |`);
+  const touched = results.app.first.map((visit) => visit.rows.touchMs);
+  console.log(`| phone, first visit: a tap on the first row, sent once the rows are drawn, to its game page shown | ${summary(touched, 0)} ms | | | |`);
   console.log(`| phone, repeat visit: the rows drawn | ${summary(rowsMs(results.app.repeat), 0)} ms | bare SDL2 page's frame ${summary(ms(results.bare.repeat), 0)} ms | <= 1.2x the bare page (now ${repeatRows.toFixed(2)}x) | ${yes(repeatRows <= 1.2)} |`);
 }
 console.log(`| bytes of a first visit to the state edition, up to its first frame (compressed, with headers) | ${summary(kb(results.app.first), 0)} KB in ${median(results.app.first.map((v) => v.requests))} requests | bare page ${summary(kb(results.bare.first), 0)} KB | <= 1,536 KB | ${yes(firstKb <= 1536)} |`);
