@@ -27,6 +27,8 @@ struct MyApp {
     bool intOut = false;
     bool reloadTrue = false;
     bool reloadTrueStates = false;
+    // From the start until its application start event, whose refresh the first page's listing pairs with.
+    bool startRefreshDue = false;
     std::string State;
     std::string bannerID;
     std::string interstitialID;

@@ -30,8 +30,10 @@ constexpr bool print_output = true;
 // catalogue download.
 bool g_settings_found = false;
 
+// The page is there at once, rows and all: from the cached catalogue the first frame a start presents is
+// the page itself, and after a download the results show the moment they can.
 void open_first_screen() {
-    platform::SceneOptions options{.effect = "crossFade", .time_ms = 250};
+    platform::SceneOptions options;
     if (g_settings_found) {
         platform::Engine::get().scenes().go_to("statePage", options);
     } else {
@@ -106,6 +108,7 @@ void start() {
     install_print_gate(print_output);
     store_shared_look(context);
     platform::set_theme(context.theme);
+    context.startRefreshDue = true;
     showScreen2();
     remove_temporary_leftovers();
     purge_caches();
@@ -180,6 +183,8 @@ void on_system_event(platform::SystemEvent const& event) {
         showScreen2();
     }
     auto& context = myapp();
+    if (event.type == "applicationStart")
+        context.startRefreshDue = false;
     if (context.intOut)
         return;
     context.reloadTrue = true;

@@ -1,13 +1,14 @@
 // Writes one edition's site: index.html from web/index.html, the page's scripts, the app's script and
 // WebAssembly, and the package, the files that never change under their name carrying a hash of their
-// content (a host may keep them for a year), a .gz beside each file that compresses (nginx's gzip_static);
+// content (a host may keep them for a year), a .br and a .gz beside each file that compresses (nginx's
+// brotli_static and gzip_static);
 // then what makes it an app a phone keeps: its manifest, icons and service worker (web/installable.mjs).
 //   node web/assemble.mjs --app DIR --package DIR --icons DIR --edition NAME --out DIR
 import { createHash } from 'node:crypto';
 import { mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { dirname, join, relative } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { gzipSync } from 'node:zlib';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 import { editionIdentity, writeManifest, writeWorker } from './installable.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -32,6 +33,10 @@ function write(path, bytes) {
   if (compressible.test(path)) {
     const packed = gzipSync(bytes, { level: 9 });
     if (packed.length < bytes.length) writeFileSync(path + '.gz', packed);
+    const brotli = brotliCompressSync(bytes, { params: {
+      [constants.BROTLI_PARAM_QUALITY]: constants.BROTLI_MAX_QUALITY,
+      [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length } });
+    if (brotli.length < bytes.length) writeFileSync(path + '.br', brotli);
   }
 }
 
@@ -53,6 +58,8 @@ const hashed = (source, name, ext, bytes = readFileSync(source)) => {
 const appJs = hashed(join(options.app, 'tarnwick.js'), 'tarnwick', 'js');
 const wasm = hashed(join(options.app, 'tarnwick.wasm'), 'tarnwick', 'wasm');
 const pageJs = hashed(join(here, 'page.js'), 'page', 'js');
+const progressJs = hashed(join(here, 'download_progress.js'), 'download_progress', 'js');
+const earlyJs = hashed(join(here, 'early_answers.js'), 'early_answers', 'js');
 const layerJs = hashed(join(here, 'accessible_layer.mjs'), 'accessible_layer', 'mjs');
 // The module imports the layer under its hashed name.
 const installedSource = readFileSync(join(here, 'installed_app.mjs'), 'utf8');
@@ -64,7 +71,10 @@ const settings = JSON.parse(readFileSync(join(options.package, 'build-settings.j
 const identity = editionIdentity(settings);
 writeManifest(out, write, { ...identity, iconsDir: options.icons });
 
-const config = { edition: options.edition, wasm, package: packageDir, files: packageFiles };
+// The sizes let the splash show the downloads' progress.
+const sizes = Object.fromEntries(packageFiles.map((file) => [file, statSync(join(options.package, file)).size]));
+const config = { edition: options.edition, wasm, wasmSize: statSync(join(out, wasm)).size, package: packageDir,
+  files: packageFiles, sizes };
 // "<" cannot end the script element from inside the JSON.
 const configText = JSON.stringify(config).replace(/</g, '\\u003c');
 const page = readFileSync(join(here, 'index.html'), 'utf8')
@@ -72,6 +82,8 @@ const page = readFileSync(join(here, 'index.html'), 'utf8')
   .replace('{{WASM}}', wasm)
   .replace('{{APP_JS}}', appJs)
   .replace('{{PAGE_JS}}', pageJs)
+  .replace('{{PROGRESS_JS}}', progressJs)
+  .replace('{{EARLY_JS}}', earlyJs)
   .replace('{{INSTALLED_JS}}', installedJs)
   .replaceAll('{{THEME_COLOR}}', identity.themeColor)
   .replaceAll('{{TITLE}}', () => identity.name.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`));
@@ -79,5 +91,5 @@ write(join(out, 'index.html'), Buffer.from(page));
 // Last: the worker's version is the hash of every file above.
 writeWorker(out, write, options.edition);
 
-const total = walk(out).filter((path) => !path.endsWith('.gz')).reduce((sum, path) => sum + statSync(path).size, 0);
+const total = walk(out).filter((path) => !/\.(gz|br)$/.test(path)).reduce((sum, path) => sum + statSync(path).size, 0);
 console.log(`${out}: ${packageFiles.length} package files, ${total} bytes before compression`);

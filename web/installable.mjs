@@ -69,7 +69,7 @@ function walk(dir) {
 // the package without its notes for people, images grouped by their density variants.
 export function shellFiles(out) {
   const all = walk(out).map((path) => relative(out, path).split('\\').join('/'))
-    .filter((file) => !file.endsWith('.gz') && file !== workerFile && !/\.(md|copyright)$/.test(file))
+    .filter((file) => !/\.(gz|br)$/.test(file) && file !== workerFile && !/\.(md|copyright)$/.test(file))
     .sort();
   const files = [];
   const images = new Map();

@@ -24,10 +24,19 @@ add_library(PkgConfig::LIBPNG INTERFACE IMPORTED)
 target_include_directories(PkgConfig::LIBPNG INTERFACE ${TARNWICK_WEB_DEPS}/include)
 target_link_libraries(PkgConfig::LIBPNG INTERFACE ${web_lib}/libpng16.a ${web_lib}/libz.a)
 
+# The WebAssembly is most of a first visit's bytes: the app's code is built for size, except the drawing
+# code that every frame runs (SDL2's renderer, in the libraries, keeps its own flags), and the link
+# optimises for speed so that it does not undo that.
+string(REPLACE "-O3" "-Oz" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
+string(REPLACE "-O3" "-Oz" CMAKE_C_FLAGS_RELEASE "${CMAKE_C_FLAGS_RELEASE}")
+
 # tarnwick.js and tarnwick.wasm: a factory the page calls with its own Module (web/page.js); main runs once
 # the page has loaded the package and the saved folders.
 function(tarnwick_web_executable target)
-  target_link_options(${target} PRIVATE
+  if(TARGET tarnwick_draw)
+    target_compile_options(tarnwick_draw PRIVATE $<$<CONFIG:Release>:-O3>)
+  endif()
+  target_link_options(${target} PRIVATE $<$<CONFIG:Release>:-O3>
     -sMODULARIZE=1 -sEXPORT_NAME=createTarnwick -sENVIRONMENT=web -sINVOKE_RUN=0 -sEXIT_RUNTIME=0
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sFORCE_FILESYSTEM=1 -lidbfs.js
     -sUSE_SDL=0 -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2

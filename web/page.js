@@ -13,6 +13,7 @@
   const tarnwick = {
     ready: false,
     firstFrameMs: 0,
+    rowsShownMs: 0,
     // CSS pixels per content unit; taps land at content * scale.
     scale: 1,
     edition: config.edition,
@@ -73,11 +74,18 @@
   const drawn = imageVariant(config.files, deviceScale);
   // The licences and notes are shipped for people, not read by the app.
   const wantedFiles = config.files.filter((file) => drawn(file) && !/\.(md|copyright)$/.test(file));
+  // The splash shows these downloads' progress (web/download_progress.js).
+  const download = window.tarnwickDownload;
+  download.expect(config.wasmSize + wantedFiles.reduce((sum, file) => sum + config.sizes[file], 0));
   const packageFiles = Promise.all(wantedFiles.map(async (file) => {
-    const answer = await fetch(config.package + file);
+    const answer = download.counted(await fetch(config.package + file));
     if (!answer.ok) throw new Error(file + ': HTTP ' + answer.status);
     return [file, new Uint8Array(await answer.arrayBuffer())];
   }));
+
+  // Without a saved catalogue the app's first request is for it: asked now (web/early_answers.js).
+  window.tarnwickEarly.askUnlessSaved(window.location.origin + '/lottery/xmltojson.php', dataDir,
+    dataDir + '/caches/states.rss');
 
   // --- Saved folders: documents and caches in IndexedDB, copied in before the app starts.
 
@@ -235,6 +243,16 @@
     canvas,
     noInitialRun: true,
     locateFile: (name) => (name.endsWith('.wasm') ? config.wasm : name),
+    // The WebAssembly compiles as it arrives, counted for the splash; the fetch takes the preloaded answer.
+    instantiateWasm: (imports, receive) => {
+      const answer = fetch(config.wasm, { credentials: 'same-origin' }).then((response) => {
+        if (!response.ok) throw new Error(config.wasm + ': HTTP ' + response.status);
+        return download.counted(response);
+      });
+      WebAssembly.instantiateStreaming(answer, imports)
+        .then(({ instance, module }) => receive(instance, module), failed);
+      return {};
+    },
     preRun: [(Module) => {
       Module.FS.mkdir(packageDir);
       Module.addRunDependency('package');
@@ -251,6 +269,11 @@
       if (splash) splash.hidden = true;
       tarnwick.ready = true;
       document.dispatchEvent(new Event('tarnwick-ready'));
+    },
+    // The first frame that draws a page's rows, for ./scripts/bench --web --phone.
+    onRowsShown: () => {
+      tarnwick.rowsShownMs = performance.now();
+      performance.mark('tarnwick-rows-shown');
     },
     onStorageChanged: storageChanged,
     onPageChanged: pageChanged,

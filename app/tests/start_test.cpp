@@ -8,6 +8,7 @@
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/theme.h"
 #include "screens/chooser/chooser.h"
+#include "screens/state_page/state_page.h"
 #include "tests/support/gated_front.h"
 #include "tests/support/placeholder_scene.h"
 #include "tests/support/server_process.h"
@@ -47,17 +48,18 @@ protected:
     }
 };
 
-TEST_F(StartUp, CachedCatalogueAndSavedSettingsOpenTheStatePageWithACrossFade) {
+// The first frame draws the page itself, its rows listed, and not a fade from an empty stage.
+TEST_F(StartUp, CachedCatalogueAndSavedSettingsOpenTheStatePageAtOnceWithItsRows) {
     prepare("State", true, true);
     app::start();
     EXPECT_EQ(catalogue_downloads(), 1); // the context's own refresh; routing fetches nothing
     EXPECT_FALSE(engine().dialogs().activity_indicator());
-    EXPECT_TRUE(scenes().changing());
-    run_for(200);
-    EXPECT_TRUE(scenes().changing());
-    run_for(100);
     EXPECT_FALSE(scenes().changing());
     EXPECT_EQ(scenes().current_scene_name(), "statePage");
+    auto* page = dynamic_cast<screens::StatePage*>(scenes().current_scene());
+    ASSERT_NE(page, nullptr);
+    EXPECT_GT(page->list().num_rows(), 0);
+    EXPECT_EQ(page->view()->alpha(), 1);
 }
 
 TEST_F(StartUp, CachedCatalogueWithoutSettingsOpensTheChooserOnThePackagedCatalogue) {

@@ -2,9 +2,35 @@
 
 #include "platform/engine/engine_impl.h"
 
+#include "platform/widgets/table_view.h"
+
 #include <algorithm>
 
 namespace platform {
+
+namespace {
+
+// Whether the tree draws a list with a row in view, wholly opaque: the page itself, not its chrome alone.
+bool draws_rows(DisplayObject const& object, float parent_alpha) {
+    float alpha = parent_alpha * object.alpha();
+    if (!object.is_visible() || alpha < 1)
+        return false;
+    if (auto const* list = dynamic_cast<TableView const*>(&object)) {
+        for (int i = 1; i <= list->num_rows(); ++i)
+            if (list->is_row_drawn(i))
+                return true;
+        return false;
+    }
+    auto const* group = dynamic_cast<Group const*>(&object);
+    return group && std::any_of(group->children().begin(), group->children().end(),
+                                [alpha](auto const& child) { return draws_rows(*child, alpha); });
+}
+
+} // namespace
+
+bool Engine::Impl::scene_draws_rows() const {
+    return draws_rows(*scene_layer, 1);
+}
 
 void Engine::run_frame() {
     auto& impl = *m_impl;
@@ -34,6 +60,8 @@ void Engine::run_frame() {
             return record.status == TransferRecord::Status::pending;
         }));
         impl.frame_log.end(impl.window.handle() != nullptr, pending);
+        if (impl.window.handle() && impl.frame_log.awaits_rows() && impl.scene_draws_rows())
+            impl.frame_log.rows_presented();
     }
 }
 

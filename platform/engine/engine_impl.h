@@ -53,6 +53,9 @@ struct Engine::Impl {
     // hand an event on long after it came.
     double on_clock(Window::PointerChange change, std::uint32_t sdl_ticks) const;
 
+    // Whether the scenes draw a list with a row in view, wholly opaque: the page, not its chrome alone.
+    bool scene_draws_rows() const;
+
     void draw() {
         renderer->begin_frame(background);
         root->draw(*renderer, Transform{}, 1);
@@ -87,6 +90,7 @@ struct Engine::Impl {
     bool presented = false; // a frame reached the screen
     // The browser's page: whether it heard of the first frame, and the scene and overlay it last heard of.
     bool page_told_presented = false;
+    bool page_told_rows = false;
     std::string page_key;
     FrameLog frame_log;
 };

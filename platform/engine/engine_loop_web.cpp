@@ -37,6 +37,13 @@ int Engine::run_window() {
                     Module.onFirstFrame();
             });
         }
+        if (impl.presented && !impl.page_told_rows && impl.scene_draws_rows()) {
+            impl.page_told_rows = true;
+            EM_ASM({
+                if (Module.onRowsShown)
+                    Module.onRowsShown();
+            });
+        }
     };
     emscripten_set_main_loop_arg(frame, this, 0, true);
     return 0;

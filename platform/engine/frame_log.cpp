@@ -51,4 +51,11 @@ void FrameLog::end(bool presented, int pending) {
     }
 }
 
+void FrameLog::rows_presented() {
+    if (m_rows_presented)
+        return;
+    m_rows_presented = true;
+    std::ofstream(m_file, std::ios::app) << "first_rows_present_ns " << clock_ns(CLOCK_REALTIME) << '\n';
+}
+
 } // namespace platform

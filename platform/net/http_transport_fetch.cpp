@@ -47,7 +47,11 @@ EM_JS(
         }, timeout_ms);
         (async() => {
             try {
-                const response = await fetch(UTF8ToString(url), {headers, signal : controller.signal});
+                const address = UTF8ToString(url);
+                const early = headers.has("If-None-Match") || headers.has("If-Modified-Since") || !window.tarnwickEarly
+                                  ? null
+                                  : window.tarnwickEarly.take(address);
+                const response = await(early || fetch(address, {headers, signal : controller.signal}));
                 const head = [... response.headers].map(([ name, value ]) => name + ": " + value);
                 request.head = new TextEncoder().encode(head.join("\n"));
                 request.status = response.status;

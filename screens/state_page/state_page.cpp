@@ -71,7 +71,9 @@ void StatePage::show(platform::SceneEvent const& event) {
                 refresh(false);
         });
     if (event.phase == platform::ScenePhase::did) {
-        if (m_listing.first_listing_lists(catalogue_bytes(), app::myapp().reloadTrueStates))
+        auto const& context = app::myapp();
+        if (m_listing.first_listing_lists(catalogue_bytes(),
+                                          context.reloadTrueStates || context.startRefreshDue))
             displayFeed(data::catalogue_file);
         else
             status_line().set_text(data::status_line(data::catalogue_file, caches));

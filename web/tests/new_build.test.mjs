@@ -26,7 +26,7 @@ test('a new build waits for the next start: a reload keeps the running one', asy
     const put = (file, edit) => {
       const path = join(own.site, file);
       writeFileSync(path, edit(readFileSync(path, 'utf8')));
-      rmSync(path + '.gz', { force: true });
+      for (const packed of ['.gz', '.br']) rmSync(path + packed, { force: true });
     };
     put('index.html', (text) => text.replace('<title>', '<meta name="tarnwick-build" content="next"><title>'));
     put('service_worker.js', (text) => text.replace(/"version":"([0-9a-f]+)"/, '"version":"$1next"'));

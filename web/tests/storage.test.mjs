@@ -72,10 +72,12 @@ test('a reload in the middle of downloads finds every saved file old or new, nev
   assert.ok(cached.length >= 3, `the caches hold the catalogue and feeds: ${cached}`);
 
   // A new edition of every document, still valid JSON; the first two arrive whole, the rest stop halfway.
+  // The jackpots' answers, kept in memory and not in files, go through as they are: the rows ask for them
+  // at the same moment as the catalogue, in any order.
   const newer = (text) => text + '\n';
   let answered = 0;
   site.fault = (request) => {
-    if (!isData(request)) return null;
+    if (!isData(request) || request.url.startsWith('/lottery/getJackpot.php')) return null;
     answered += 1;
     return answered <= 2 ? { rewrite: (body) => newer(body.toString()) } : 'stall';
   };

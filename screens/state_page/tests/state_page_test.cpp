@@ -246,25 +246,21 @@ TEST_F(StatePageServedTest, ARefreshRecoversFromABrokenCatalogue) {
     EXPECT_TRUE(row_shows(1, states[1]["game"][0]["@attributes"]["game_name"]));
 }
 
-// The start's refresh and the page's first listing read the catalogue moments apart, in either order: when
-// the second would list the very bytes the first listed, the rows stay and each asks for its jackpot once.
-// A changed catalogue listed before the download ends is listed again from it; a resume and the user's
-// refresh list afresh.
+// The start's refresh and the page's first listing read the catalogue moments apart; from a cached
+// catalogue the page lists first, at once (ui/tests/showing_listing_test.cpp has the other order): when
+// the refresh would list the very bytes the page listed, the rows stay and each asks for its jackpot once.
+// A changed catalogue is listed again from the download; a resume and the user's refresh list afresh.
 TEST_F(StatePageServedTest, AStartsRefreshThatConfirmsTheListedCatalogueKeepsTheRows) {
     ASSERT_TRUE(m_server.started());
     auto served = testing_support::read_file(testing_support::build_dir() / "sample-data" / "states.json");
     auto first_game = json::parse(served).at(1).at("game").at(0)["@attributes"]["game_id"].get<std::string>();
-    enum class First { listing, download };
     struct Case {
         char const* name;
-        First first;
         std::string cached;
         int jackpots;
     };
-    for (auto const& c : {Case{"listed, then confirmed", First::listing, served, 1},
-                          Case{"listed, then changed", First::listing, served + "\n", 2},
-                          Case{"confirmed before the listing", First::download, served, 1},
-                          Case{"changed before the listing", First::download, served + "\n", 1}}) {
+    for (auto const& c :
+         {Case{"listed, then confirmed", served, 1}, Case{"listed, then changed", served + "\n", 2}}) {
         SCOPED_TRACE(c.name);
         testing_support::GatedFront gate(m_server.url(), "/lottery/xmltojson.php");
         launch({.settings = json{{"stateName", "California"},
@@ -274,22 +270,14 @@ TEST_F(StatePageServedTest, AStartsRefreshThatConfirmsTheListedCatalogueKeepsThe
                 .cached = c.cached,
                 .server = gate.url(),
                 .start_event = true});
-        if (c.first == First::listing) {
-            // The catalogue's answer waits until the page has shown and listed its cached copy.
-            frames_until([&] { return page() && page()->list().num_rows() > 0; });
-            auto const& all = engine().http().transfers();
-            ASSERT_TRUE(std::all_of(all.begin(), all.end(), [](auto const& transfer) {
-                return transfer.file != "states.rss" ||
-                       transfer.status == platform::TransferRecord::Status::pending;
-            }));
-            gate.open();
-        } else {
-            gate.open();
-            // The page's refresh has started and the page has not shown yet; the download ends meanwhile.
-            frames_until([&] { return catalogue_downloads() == 2; });
-            ASSERT_EQ(page()->list().num_rows(), 0);
-            transfers_until_idle();
-        }
+        // The catalogue's answer waits until the page has shown and listed its cached copy.
+        frames_until([&] { return page() && page()->list().num_rows() > 0; });
+        auto const& all = engine().http().transfers();
+        ASSERT_TRUE(std::all_of(all.begin(), all.end(), [](auto const& transfer) {
+            return transfer.file != "states.rss" ||
+                   transfer.status == platform::TransferRecord::Status::pending;
+        }));
+        gate.open();
         settle();
         auto jackpots = [&] { return transfers_to("getJackpot.php?gameId=" + first_game + "&"); };
         EXPECT_EQ(catalogue_downloads(), 2);
