@@ -2,6 +2,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/scenes/scene_manager.h"
+#include "screens/alerts/alerts_page.h"
 #include "screens/chooser/chooser.h"
 #include "screens/game_page/game_page.h"
 #include "screens/my_numbers/my_numbers.h"
@@ -18,6 +19,7 @@ void register_scenes() {
         scenes.register_scene(twin, [] { return std::make_unique<screens::GamePage>(); });
     scenes.register_scene("payouts", [] { return std::make_unique<screens::Payouts>(); });
     scenes.register_scene("myNumbers", [] { return std::make_unique<screens::MyNumbers>(); });
+    scenes.register_scene("alerts", [] { return std::make_unique<screens::AlertsPage>(); });
 }
 
 } // namespace app

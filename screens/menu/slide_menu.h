@@ -56,6 +56,7 @@ public:
     static constexpr char location_id[] = "location";
     static constexpr char rate_id[] = "rate";
     static constexpr char numbers_id[] = "numbers";
+    static constexpr char alerts_id[] = "alerts";
 
 private:
     void build_entries(data::Settings const& settings);
