@@ -54,11 +54,16 @@ const appJs = hashed(join(options.app, 'tarnwick.js'), 'tarnwick', 'js');
 const wasm = hashed(join(options.app, 'tarnwick.wasm'), 'tarnwick', 'wasm');
 const pageJs = hashed(join(here, 'page.js'), 'page', 'js');
 const layerJs = hashed(join(here, 'accessible_layer.mjs'), 'accessible_layer', 'mjs');
-// The module imports the layer under its hashed name.
+const alertsJs = hashed(join(here, 'alerts_page.mjs'), 'alerts_page', 'mjs');
+// The module imports the layer and the alerts under their hashed names.
 const installedSource = readFileSync(join(here, 'installed_app.mjs'), 'utf8');
 if (!installedSource.includes("'./accessible_layer.mjs'")) throw new Error('installed_app.mjs no longer imports the layer');
+if (!installedSource.includes("'./alerts_page.mjs'")) throw new Error('installed_app.mjs no longer imports the alerts');
 const installedJs = hashed(null, 'installed_app', 'mjs',
-  Buffer.from(installedSource.replace("'./accessible_layer.mjs'", () => `'./${layerJs}'`)));
+  Buffer.from(installedSource.replace("'./accessible_layer.mjs'", () => `'./${layerJs}'`)
+    .replace("'./alerts_page.mjs'", () => `'./${alertsJs}'`)));
+// The service worker loads it by this name (importScripts); its bytes are part of the worker's version.
+write(join(out, 'alerts_worker.js'), readFileSync(join(here, 'alerts_worker.js')));
 
 const settings = JSON.parse(readFileSync(join(options.package, 'build-settings.json'), 'utf8'));
 const identity = editionIdentity(settings);

@@ -15,25 +15,32 @@ std::map<int, std::function<void(AlertPermission)>>& waiting() {
 
 } // namespace
 
+} // namespace platform
+
 // The page's window.tarnwick.requestAlerts (web/alerts_page.mjs) answers with a promise of a word; a page
-// without it has no alerts to offer.
+// without it has no alerts to offer. No arrow functions here: the preprocessor would split their "=>".
+EM_JS(void, tarnwick_ask_alert_permission, (int id), {
+    var words = [ "granted", "while_running", "no_background", "denied", "unsupported" ];
+    function answer(word) {
+        Module._tarnwick_alert_permission(id, words.indexOf(word));
+    }
+    var ask = window.tarnwick && window.tarnwick.requestAlerts;
+    if (!ask) {
+        setTimeout(
+            function() { answer("unsupported"); }, 0);
+        return;
+    }
+    Promise.resolve().then(ask).then(
+        answer, function() { answer("unsupported"); });
+});
+
+namespace platform {
+
 void request_alert_permission(std::function<void(AlertPermission)> on_answer) {
     static int next_id = 1;
     int id = next_id++;
     waiting()[id] = std::move(on_answer);
-    EM_ASM(
-        {
-            const id = $0;
-            const answer = (word) =
-                > Module._tarnwick_alert_permission(
-                      id,
-                      [ 'granted', 'while_running', 'no_background', 'denied', 'unsupported' ].indexOf(word));
-            const ask = window.tarnwick && window.tarnwick.requestAlerts;
-            if (!ask)
-                return setTimeout(() = > answer('unsupported'), 0);
-            Promise.resolve().then(ask).then(answer, () = > answer('unsupported'));
-        },
-        id);
+    tarnwick_ask_alert_permission(id);
 }
 
 } // namespace platform

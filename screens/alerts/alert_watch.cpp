@@ -9,6 +9,7 @@
 #include "data/tickets.h"
 #include "platform/base/clock.h"
 #include "platform/base/timers.h"
+#include "platform/engine/alert_link.h"
 #include "platform/engine/engine.h"
 #include "platform/net/http_client.h"
 #include "platform/scenes/scene_manager.h"
@@ -43,6 +44,18 @@ void open_game(data::Alert const& alert) {
     context.currentScene = target;
     context.sceneOptions = options;
     app::navigateWithAd(target, options);
+}
+
+// A notification tapped outside the app names its game by id alone; the name is the menu's.
+void open_linked_game(std::string const& gameId) {
+    auto settings = data::load_settings();
+    if (!data::is_game_id(gameId) || !settings || !settings->menuInfo)
+        return;
+    for (auto const& item : *settings->menuInfo)
+        if (item.gameId == gameId) {
+            open_game({gameId, item.gamename, {}});
+            return;
+        }
 }
 
 } // namespace
@@ -225,6 +238,7 @@ AlertWatch::AlertWatch() : m_state(std::make_shared<State>()) {}
 AlertWatch::~AlertWatch() = default;
 
 void AlertWatch::start() {
+    platform::on_alert_link(open_linked_game);
     m_state->schedule_look();
     m_state->check();
 }
