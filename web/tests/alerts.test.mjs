@@ -182,19 +182,29 @@ it('with the app closed, a new Powerball draw raises its notifications, and a ta
   }
 });
 
-it('the Alerts page says so when the browser refuses notifications', async (t) => {
-  const browser = await launch();
-  try {
-    const session = await browser.target().createCDPSession();
-    await session.send('Browser.setPermission',
-      { origin: site.url, permission: { name: 'notifications' }, setting: 'denied' });
-    const page = await openPage(browser, site.url + '/');
-    t.after(() => t.diagnostic(page.consoleLines.join('\n')));
-    await openAlertsPage(page);
-    await tapChoice(page, 'New results');
-    await until(page, (dump) => findText(dump,
-      'The browser refused notifications. Allow them for this site in its settings to get alerts.'), 'the refusal');
-  } finally {
-    await browser.close();
-  }
-});
+// What the page says when the browser refuses notifications, and when it allows them but never wakes
+// the worker to check (no periodic background sync for this site).
+const refusals = [
+  { name: 'refused', setting: 'denied',
+    said: 'The browser refused notifications. Allow them for this site in its settings to get alerts.' },
+  { name: 'no background checks', setting: 'granted',
+    said: 'This browser offers no background checks: alerts come only when the app is opened.' },
+];
+for (const { name, setting, said } of refusals) {
+  it(`the Alerts page says so: ${name}`, async (t) => {
+    const browser = await launch();
+    try {
+      const session = await browser.target().createCDPSession();
+      await session.send('Browser.setPermission', { origin: site.url, permission: { name: 'notifications' }, setting });
+      await session.send('Browser.setPermission',
+        { origin: site.url, permission: { name: 'periodic-background-sync' }, setting: 'denied' });
+      const page = await openPage(browser, site.url + '/');
+      t.after(() => t.diagnostic(page.consoleLines.join('\n')));
+      await openAlertsPage(page);
+      await tapChoice(page, 'New results');
+      await until(page, (dump) => findText(dump, said), said);
+    } finally {
+      await browser.close();
+    }
+  });
+}
