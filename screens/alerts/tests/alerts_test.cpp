@@ -109,7 +109,7 @@ TEST_F(AlertsTest, ChoicesAreMadePerGameFromTheMenuAndSavedAtOnce) {
         "numbersWon": true}})"));
     auto page = dynamic_cast<screens::AlertsPage*>(engine().scenes().current_scene());
     ASSERT_TRUE(page);
-    // The desktop asks no one: its banner needs no leave.
+    // The desktop asks no one: its banner needs no permission.
     EXPECT_EQ(page->permission(), platform::AlertPermission::while_running);
     EXPECT_FALSE(find_text(screens::alerts_refused));
     EXPECT_EQ(count("My numbers won"), 1);
