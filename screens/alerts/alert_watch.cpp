@@ -75,7 +75,9 @@ struct AlertWatch::State : std::enable_shared_from_this<AlertWatch::State> {
         look = platform::Engine::get().timers().after(look_every_ms, [weak] {
             if (auto state = weak.lock()) {
                 state->schedule_look();
-                if (platform::Engine::get().clock().now_seconds() >= state->next_check_seconds)
+                // A clock set back by more than the pace would otherwise hold the next check off as long.
+                double now = platform::Engine::get().clock().now_seconds();
+                if (now >= state->next_check_seconds || now < state->next_check_seconds - check_every_seconds)
                     state->check();
             }
         });

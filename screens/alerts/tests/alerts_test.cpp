@@ -193,6 +193,13 @@ TEST_F(AlertsTest, ANewDrawPublishedWhileTheAppRunsShowsAsABannerThatOpensTheGam
     run_for(screens::AlertWatch::look_every_ms + 100);
     frames_until([&] { return !watch->checking(); });
     EXPECT_FALSE(watch->banner());
+
+    // A clock set back checks at the next look, not a quarter hour after the time it went back to.
+    int feeds = transfers_to("gamepage.php?gameId=101");
+    engine().clock().advance_wall_seconds(-3600);
+    run_for(screens::AlertWatch::look_every_ms + 100);
+    frames_until([&] { return !watch->checking(); });
+    EXPECT_EQ(transfers_to("gamepage.php?gameId=101"), feeds + 1);
 }
 
 } // namespace
