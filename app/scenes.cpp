@@ -2,6 +2,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/scenes/scene_manager.h"
+#include "screens/alerts/alerts_page.h"
 #include "screens/chooser/chooser.h"
 #include "screens/game_page/game_page.h"
 #include "screens/my_numbers/my_numbers.h"
@@ -22,6 +23,7 @@ void register_scenes() {
     scenes.register_scene("myNumbers", [] { return std::make_unique<screens::MyNumbers>(); });
     scenes.register_scene("pastResults", [] { return std::make_unique<screens::PastResults>(); });
     scenes.register_scene("statistics", [] { return std::make_unique<screens::Statistics>(); });
+    scenes.register_scene("alerts", [] { return std::make_unique<screens::AlertsPage>(); });
 }
 
 } // namespace app

@@ -13,6 +13,8 @@
 #include "platform/widgets/button.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/theme.h"
+#include "screens/alerts/alert_watch.h"
+#include "screens/alerts/alerts_page.h"
 #include "screens/my_numbers/my_numbers.h"
 #include "ui/file_exists.h"
 
@@ -115,6 +117,7 @@ void start() {
     setup_advertising();
     engine.add_key_listener(on_key);
     engine.add_system_listener(on_system_event);
+    screens::start_alert_watch();
 }
 
 bool showScreen2() {
@@ -149,6 +152,10 @@ bool on_key(platform::KeyEvent const& event) {
     auto& engine = platform::Engine::get();
     if (engine.scenes().current_scene_name() == "myNumbers" && engine.scenes().overlay_name().empty())
         if (auto* page = dynamic_cast<screens::MyNumbers*>(engine.scenes().find("myNumbers")))
+            if (page->on_key(event))
+                return true;
+    if (engine.scenes().current_scene_name() == "alerts" && engine.scenes().overlay_name().empty())
+        if (auto* page = dynamic_cast<screens::AlertsPage*>(engine.scenes().find("alerts")))
             if (page->on_key(event))
                 return true;
     if (event.key_name == "back" && event.phase == platform::KeyPhase::up) {

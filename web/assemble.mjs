@@ -61,11 +61,16 @@ const pageJs = hashed(join(here, 'page.js'), 'page', 'js');
 const progressJs = hashed(join(here, 'download_progress.js'), 'download_progress', 'js');
 const earlyJs = hashed(join(here, 'early_answers.js'), 'early_answers', 'js');
 const layerJs = hashed(join(here, 'accessible_layer.mjs'), 'accessible_layer', 'mjs');
-// The module imports the layer under its hashed name.
+const alertsJs = hashed(join(here, 'alerts_page.mjs'), 'alerts_page', 'mjs');
+// The module imports the layer and the alerts under their hashed names.
 const installedSource = readFileSync(join(here, 'installed_app.mjs'), 'utf8');
 if (!installedSource.includes("'./accessible_layer.mjs'")) throw new Error('installed_app.mjs no longer imports the layer');
+if (!installedSource.includes("'./alerts_page.mjs'")) throw new Error('installed_app.mjs no longer imports the alerts');
 const installedJs = hashed(null, 'installed_app', 'mjs',
-  Buffer.from(installedSource.replace("'./accessible_layer.mjs'", () => `'./${layerJs}'`)));
+  Buffer.from(installedSource.replace("'./accessible_layer.mjs'", () => `'./${layerJs}'`)
+    .replace("'./alerts_page.mjs'", () => `'./${alertsJs}'`)));
+// The service worker loads it by this name (importScripts); its bytes are part of the worker's version.
+write(join(out, 'alerts_worker.js'), readFileSync(join(here, 'alerts_worker.js')));
 
 const settings = JSON.parse(readFileSync(join(options.package, 'build-settings.json'), 'utf8'));
 const identity = editionIdentity(settings);

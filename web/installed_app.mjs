@@ -2,6 +2,7 @@
 // over the canvas, and the browser's colour following the state's. Runs beside web/page.js and reads only
 // window.tarnwick.
 import { createAccessibleLayer } from './accessible_layer.mjs';
+import { startAlerts } from './alerts_page.mjs';
 
 const tarnwick = window.tarnwick;
 const canvas = document.getElementById('canvas');
@@ -90,6 +91,7 @@ function startLayer() {
 function started() {
   startLayer();
   registerWorker();
+  startAlerts();
 }
 if (tarnwick.ready) started();
 else document.addEventListener('tarnwick-ready', started, { once: true });

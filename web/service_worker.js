@@ -4,6 +4,9 @@
 // image with its density variants.
 'use strict';
 
+// Alerts with the app closed: the periodic checks and the notifications (web/alerts_worker.js).
+importScripts('alerts_worker.js');
+
 const cacheName = `tarnwick-${shell.edition}-${shell.version}`;
 const ownCaches = `tarnwick-${shell.edition}-`;
 

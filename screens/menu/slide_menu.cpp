@@ -31,6 +31,8 @@ std::string icon_of(std::string const& id) {
         return "images/rateIcon.png";
     if (id == SlideMenu::numbers_id || id == SlideMenu::past_results_id || id == SlideMenu::statistics_id)
         return "images/listIcon.png";
+    if (id == SlideMenu::alerts_id)
+        return "images/jackpotIcon.png";
     return "images/moneyIcon.png";
 }
 
@@ -47,6 +49,15 @@ void act(MenuEntry const& entry, nlohmann::json const& stateNum, app::HiddenScen
          MenuEntry const& game) {
     auto& engine = platform::Engine::get();
     auto& scenes = engine.scenes();
+    if (entry.id == SlideMenu::alerts_id) {
+        // As My Numbers: no advertisement, and back where the player came from.
+        scenes.remove_hidden();
+        nlohmann::json params = {{"returnTo", scenes.current_scene_name()}};
+        if (!game.id.empty())
+            params.update({{"gameID", game.id}, {"gameName", game.caption}});
+        scenes.go_to("alerts", {.effect = "fade", .time_ms = 0, .params = std::move(params)});
+        return;
+    }
     if (entry.id == SlideMenu::numbers_id) {
         // No advertisement and no page load: the page leads back where the game page's back button does.
         scenes.remove_hidden();
@@ -146,6 +157,7 @@ void SlideMenu::build_entries(data::Settings const& settings) {
         m_entries.push_back({statistics_id, "Statistics"});
     }
     m_entries.push_back({numbers_id, "My Numbers"});
+    m_entries.push_back({alerts_id, "Alerts"});
     m_entries.push_back({rate_id, "Rate This App"});
 }
 

@@ -60,6 +60,7 @@ public:
     static constexpr char numbers_id[] = "numbers";
     static constexpr char past_results_id[] = "pastResults";
     static constexpr char statistics_id[] = "statistics";
+    static constexpr char alerts_id[] = "alerts";
 
 private:
     void build_entries(data::Settings const& settings);

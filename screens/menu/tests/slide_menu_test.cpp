@@ -44,16 +44,18 @@ TEST_F(SlideMenuTest, EntriesOfBothEditionsFollowTheSavedGameList) {
     };
     for (auto const& [appType, expected] :
          {Case{"State",
-               {"Ohio Overview", "Rolling Cash 5", "Classic Lotto", "Pick 3", "My Numbers", "Rate This App"}},
+               {"Ohio Overview", "Rolling Cash 5", "Classic Lotto", "Pick 3", "My Numbers", "Alerts",
+                "Rate This App"}},
           Case{"All",
                {"Change Location", "Ohio Overview", "Rolling Cash 5", "Classic Lotto", "Pick 3", "My Numbers",
-                "Rate This App"}}}) {
+                "Alerts", "Rate This App"}}}) {
         SCOPED_TRACE(appType);
         start({.appType = appType});
         EXPECT_EQ(captions(), expected);
         EXPECT_EQ(menu().entries().back().id, "rate");
-        EXPECT_EQ(menu().entries()[expected.size() - 2].id, "numbers");
-        EXPECT_EQ(menu().entries()[expected.size() - 6].id, "states");
+        EXPECT_EQ(menu().entries()[expected.size() - 2].id, "alerts");
+        EXPECT_EQ(menu().entries()[expected.size() - 3].id, "numbers");
+        EXPECT_EQ(menu().entries()[expected.size() - 7].id, "states");
         // Each caption 40 below the last, the first at the status line's height under the panel's top.
         // The status line is laid out before its text is set, and an empty text of Liberation Sans Bold
         // measures up to half a unit lower than a line of it.

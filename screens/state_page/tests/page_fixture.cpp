@@ -146,11 +146,12 @@ void PageTest::launch(Launch const& setup) {
 }
 
 void PageTest::start_served(std::vector<std::string> const& faults, Launch setup) {
-    std::vector<std::string> arguments{"--data", sample_data().string()};
+    auto data = m_served_data.empty() ? sample_data() : m_served_data;
+    std::vector<std::string> arguments{"--data", data.string()};
     arguments.insert(arguments.end(), faults.begin(), faults.end());
     m_server = std::make_unique<testing_support::ServerProcess>(arguments);
     ASSERT_TRUE(m_server->started()) << m_server->log();
-    auto catalogue = testing_support::read_file(sample_data() / "states.json");
+    auto catalogue = testing_support::read_file(data / "states.json");
     m_served_states = json::parse(catalogue);
     json games = json::array();
     for (auto const& game : m_served_states.at(1).at("game"))

@@ -76,6 +76,8 @@ protected:
     // The sample server on the build's data set, with the fault options given, and the app on its second
     // state, California, with every game in the menu and no feed cached; then the application start event.
     void start_served(std::vector<std::string> const& faults = {}, Launch setup = {});
+    // The data folder start_served serves; the build's sample data when empty.
+    std::filesystem::path m_served_data;
     // The served catalogue's California games, by row (from 1).
     std::string served_game_id(int row);
     std::string served_game_name(int row);

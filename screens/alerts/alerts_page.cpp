@@ -1,0 +1,214 @@
+#include "screens/alerts/alerts_page.h"
+
+#include "app/context.h"
+#include "data/json_fields.h"
+#include "data/text_helpers.h"
+#include "data/tickets.h"
+#include "platform/draw/display.h"
+#include "platform/draw/rect.h"
+#include "platform/engine/engine.h"
+#include "platform/scenes/scene_manager.h"
+#include "screens/rows/row_items.h"
+#include "ui/page_setup.h"
+
+#include <algorithm>
+
+namespace screens {
+
+namespace {
+
+constexpr float row_height = 44;
+constexpr float heading_height = 48;
+constexpr float note_height = 52;
+
+// Off, then each step upwards, then off again.
+std::optional<double> next_jackpot_line(std::optional<double> line) {
+    auto const& steps = data::jackpot_steps;
+    if (!line)
+        return steps.front();
+    auto above = std::upper_bound(steps.begin(), steps.end(), *line);
+    if (above == steps.end())
+        return std::nullopt;
+    return *above;
+}
+
+char const* permission_note(platform::AlertPermission permission) {
+    switch (permission) {
+    case platform::AlertPermission::denied:
+        return alerts_refused;
+    case platform::AlertPermission::no_background:
+        return alerts_no_background;
+    case platform::AlertPermission::unsupported:
+        return alerts_unsupported;
+    case platform::AlertPermission::granted:
+    case platform::AlertPermission::while_running:
+        break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void AlertsPage::create(platform::SceneEvent const& event) {
+    auto& engine = platform::Engine::get();
+    auto const& context = app::myapp();
+    float width = engine.content_width(), height = engine.content_height();
+    ui::turn_fade_into_cut();
+    m_settings = data::load_settings().value_or(data::Settings{});
+
+    auto background = platform::new_rect(view(), width / 2, height / 2, width, height);
+    background->set_fill(platform::grey(0.95f));
+
+    ui::NavigationBarOptions bar;
+    bar.title = "Alerts";
+    bar.backgroundColor = context.firstColor;
+    bar.titleColor = platform::white();
+    bar.leftButton = ui::back_button([this](platform::ButtonEvent const& event) {
+        if (event.phase == "ended" && event.target->content_bounds().contains({event.x, event.y}))
+            leave();
+    });
+    m_bar = ui::newNavigationBar(std::move(bar));
+    view()->insert(m_bar);
+
+    platform::ScrollViewOptions options;
+    options.top = m_bar->barHeight();
+    options.width = width;
+    options.height = height - m_bar->barHeight();
+    options.bottom_padding = height / 4;
+    options.background_color = platform::grey(0.95f);
+    m_list = std::make_shared<platform::ScrollView>(options);
+    view()->insert(m_list);
+
+    m_alerts = data::load_alerts();
+    m_unreadable = m_alerts.unreadable;
+
+    // A game page opens the page from its menu, and Back leads back to it.
+    m_return_scene = data::text_member(event.params, "returnTo").value_or("");
+    if (m_return_scene == "gamePage" || m_return_scene == "gamePage2")
+        m_return_params = {{"gameID", data::text_member(event.params, "gameID").value_or("")},
+                           {"gameName", data::text_member(event.params, "gameName").value_or("")}};
+    else
+        m_return_scene.clear();
+    list_games();
+}
+
+bool AlertsPage::on_key(platform::KeyEvent const& event) {
+    auto const& platform_name = platform::Engine::get().platform_name();
+    if (event.key_name != "back" || (platform_name != "Android" && platform_name != "WinPhone"))
+        return false;
+    if (event.phase == platform::KeyPhase::up) {
+        app::myapp().pageLoads += 1;
+        leave();
+    }
+    return true;
+}
+
+void AlertsPage::leave() {
+    auto& scenes = platform::Engine::get().scenes();
+    scenes.remove_hidden();
+    // The page it goes to removes this one: nothing of the page may be touched after this.
+    if (!m_return_scene.empty()) {
+        auto scene = m_return_scene;
+        auto params = m_return_params;
+        scenes.go_to(scene, {.effect = "fade", .time_ms = 0, .params = std::move(params)});
+        return;
+    }
+    scenes.go_to("statePage", {.effect = "fade", .time_ms = 0});
+}
+
+std::shared_ptr<platform::Group> AlertsPage::add_row(float& y, float height, std::function<void()> on_tap) {
+    float width = platform::Engine::get().content_width();
+    auto row = platform::new_group(&m_list->content());
+    row->set_y(y);
+    auto back = platform::new_rect(row.get(), width / 2, height / 2, width, height - 1);
+    back->set_fill(platform::white());
+    if (on_tap) {
+        // A row that acts is one button to a screen reader, named by its texts.
+        row->set_accessible("button");
+        back->on_tap = [on_tap = std::move(on_tap)](platform::TapEvent const&) {
+            auto run = on_tap;
+            run();
+            return true;
+        };
+    }
+    y += height;
+    return row;
+}
+
+void AlertsPage::list_games() {
+    auto const& context = app::myapp();
+    float width = platform::Engine::get().content_width();
+    m_list->content().remove_all();
+    float y = 0;
+    auto note = [&](std::string text) {
+        auto row = add_row(y, note_height);
+        auto shown =
+            platform::new_text(row.get(), {.text = std::move(text), .font_size = 13, .width = width - 30},
+                               width / 2, note_height / 2);
+        shown->set_fill_color(row_grey);
+    };
+    if (m_unreadable)
+        note(data::alerts_unreadable);
+    if (m_permission)
+        if (auto said = permission_note(*m_permission))
+            note(said);
+    if (!m_settings.menuInfo)
+        return;
+
+    auto tickets = data::read_tickets();
+    for (auto const& item : *m_settings.menuInfo) {
+        auto heading = add_row(y, heading_height);
+        auto name = platform::new_text(heading.get(),
+                                       {.text = item.gamename, .font = context.fontBold, .font_size = 18}, 15,
+                                       heading_height / 2);
+        name->set_anchor(0, 0.5f);
+        name->set_fill_color(first_color());
+
+        auto chosen = data::alerts_of(m_alerts, item.gameId);
+        auto choice = [&](std::string caption, std::string value,
+                          std::function<void(data::GameAlerts&)> edit) {
+            auto row = add_row(y, row_height, [this, gameId = item.gameId, edit = std::move(edit)] {
+                change(gameId, edit);
+            });
+            auto left = platform::new_text(row.get(), {.text = std::move(caption), .font_size = 15}, 25,
+                                           row_height / 2);
+            left->set_anchor(0, 0.5f);
+            left->set_fill_color(platform::grey(0.2f));
+            auto right = platform::new_text(
+                row.get(), {.text = std::move(value), .font = context.fontBold, .font_size = 15}, width - 15,
+                row_height / 2);
+            right->set_anchor(1, 0.5f);
+            right->set_fill_color(first_color());
+        };
+        choice("New results", chosen.newResults ? "On" : "Off",
+               [](data::GameAlerts& game) { game.newResults = !game.newResults; });
+        choice("Jackpot over", chosen.jackpotOver ? data::formatMoney(chosen.jackpotOver) : "Off",
+               [](data::GameAlerts& game) { game.jackpotOver = next_jackpot_line(game.jackpotOver); });
+        // Only a game with saved lines has numbers to win with.
+        if (!data::lines_of(tickets, item.gameId).empty())
+            choice("My numbers won", chosen.numbersWon ? "On" : "Off",
+                   [](data::GameAlerts& game) { game.numbersWon = !game.numbersWon; });
+    }
+}
+
+void AlertsPage::change(std::string const& gameId, std::function<void(data::GameAlerts&)> const& edit) {
+    auto before = data::alerts_of(m_alerts, gameId);
+    auto after = before;
+    edit(after);
+    data::set_alerts(m_alerts, gameId, after);
+    data::save_alerts(m_alerts);
+    list_games();
+    bool turned_on = (after.newResults && !before.newResults) || (after.numbersWon && !before.numbersWon) ||
+                     (after.jackpotOver && !before.jackpotOver);
+    if (!turned_on)
+        return;
+    auto view = std::weak_ptr<platform::Group>(view_ptr());
+    platform::request_alert_permission([this, view](platform::AlertPermission permission) {
+        if (!ui::alive(view))
+            return;
+        m_permission = permission;
+        list_games();
+    });
+}
+
+} // namespace screens
