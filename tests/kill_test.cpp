@@ -1,3 +1,5 @@
+#include "data/alert_checks.h"
+#include "data/alerts.h"
 #include "data/catalogue.h"
 #include "data/settings.h"
 #include "data/tickets.h"
@@ -129,6 +131,11 @@ protected:
                 for (auto const& [game, lines] : tickets.items())
                     for (auto const& line : lines)
                         EXPECT_TRUE(data::parse_line(line)) << "tickets.json: " << line.dump();
+                continue;
+            }
+            if (name == data::alerts_file || name == data::alerts_seen_file) {
+                auto alerts = nlohmann::json::parse(read_file(entry.path()), nullptr, false);
+                EXPECT_TRUE(alerts.is_object()) << name << " is not a whole document";
                 continue;
             }
             ASSERT_EQ(name, data::settings_file);

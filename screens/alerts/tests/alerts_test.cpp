@@ -62,6 +62,9 @@ protected:
     void choose_from_menu(std::string const& caption) {
         press(menu_button());
         run_for(250);
+        // The game page's menu is longer than the screen: a drag brings its last entries up.
+        drag(270, 450, -200);
+        run_for(300);
         tap_text(caption);
         run_for(300);
     }

@@ -34,8 +34,9 @@ TEST_F(PastResultsTest, TheGamePagesMenuOpensItAboveMyNumbers) {
     std::vector<std::string> last;
     for (auto const& entry : game_page()->menu().entries())
         last.push_back(entry.caption);
-    last.erase(last.begin(), last.end() - 4);
-    EXPECT_EQ(last, (std::vector<std::string>{"Past Results", "Statistics", "My Numbers", "Rate This App"}));
+    last.erase(last.begin(), last.end() - 5);
+    EXPECT_EQ(last, (std::vector<std::string>{"Past Results", "Statistics", "My Numbers", "Alerts",
+                                              "Rate This App"}));
 }
 
 // The sample server holds Powerball's draws of 2024 to 2026.
