@@ -1,6 +1,7 @@
 #include "app/start.h"
 
 #include "app/advertising.h"
+#include "app/back_key.h"
 #include "app/context.h"
 #include "app/print.h"
 #include "app/scenes.h"
@@ -111,6 +112,7 @@ void start() {
     purge_caches();
     setup_advertising();
     engine.add_key_listener(on_key);
+    engine.set_opened_key(opened_over_page);
     engine.add_system_listener(on_system_event);
 }
 
@@ -152,18 +154,7 @@ bool on_key(platform::KeyEvent const& event) {
         auto const& platform_name = engine.platform_name();
         if (platform_name != "Android" && platform_name != "WinPhone")
             return true;
-        auto& scenes = engine.scenes();
-        auto current = scenes.current_scene_name();
-        auto overlay = scenes.overlay_name();
-        if (overlay != "payouts" && (current == "gamePage" || current == "gamePage2")) {
-            myapp().pageLoads += 1;
-            scenes.remove_hidden();
-            scenes.go_to("statePage", {.effect = "fade", .time_ms = 0});
-        } else if (overlay == "payouts") {
-            scenes.remove_hidden();
-            scenes.remove_scene("payouts");
-        }
-        return true;
+        return go_back();
     }
     if (event.key_name == "s" && event.phase == platform::KeyPhase::down) {
         engine.capture_to_photo_library();

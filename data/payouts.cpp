@@ -9,6 +9,7 @@
 #include "platform/storage/json_store.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <tuple>
 
@@ -141,7 +142,31 @@ std::string payout_text(PayoutValue const& value) {
     return number_text(std::get<double>(value));
 }
 
-std::string prize_text(PayoutValue const& prize) {
+std::string winners_text(PayoutValue const& winners) {
+    std::string digits;
+    if (auto const* text = std::get_if<std::string>(&winners)) {
+        bool all_digits =
+            !text->empty() && text->size() < 16 &&
+            std::all_of(text->begin(), text->end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!all_digits)
+            return *text;
+        digits = *text;
+    } else {
+        double count = std::get<double>(winners);
+        if (!(count >= 0 && count < 1e15) || count != std::floor(count))
+            return number_text(count);
+        digits = number_text(count);
+    }
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
+std::string prize_text(PayoutValue const& prize, CashValue cash_value) {
     auto const* text = std::get_if<std::string>(&prize);
     if (!text)
         return formatMoney(std::get<double>(prize));
@@ -152,9 +177,22 @@ std::string prize_text(PayoutValue const& prize) {
     // A text naming a jackpot without the label is some other wording: shown as it stands.
     if (text->find('/') == std::string::npos || at == std::string::npos)
         return *text;
-    auto start = at + label.size();
-    auto end = text->find('/', start);
-    return formatMoney(std::string_view(*text).substr(start, end - start));
+    // The member between a label and the next "/" or the end.
+    auto after = [&](std::size_t start) {
+        auto end = text->find('/', start);
+        return std::string_view(*text).substr(start, end == std::string::npos ? end : end - start);
+    };
+    auto jackpot = after(at + label.size());
+    auto shown = formatMoney(jackpot);
+    constexpr std::string_view cash_label = "Cash:";
+    // The cash value joins only a jackpot that is an amount, and only when it is one itself.
+    if (auto cash_at = text->find(cash_label);
+        cash_value == CashValue::shown && cash_at != std::string::npos && tonumber(jackpot)) {
+        auto cash = after(cash_at + cash_label.size());
+        if (tonumber(cash))
+            shown += ", cash " + formatMoney(cash);
+    }
+    return shown;
 }
 
 } // namespace data

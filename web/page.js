@@ -183,16 +183,21 @@
     }
     if (!module) return;
     backPending = true;
-    module._tarnwick_back();
-    // A Back the app does not turn into another page leaves the site, as on a phone's first page.
     clearTimeout(backTimer);
-    backTimer = setTimeout(() => {
-      if (!backPending) return;
+    // A Back the app does not take leaves the site, as on a phone's first page with nothing open.
+    if (!module._tarnwick_back()) {
       backPending = false;
       const steps = pages.length - 1;
       pages.length = 0;
       if (steps > 0) history.go(-steps);
       else history.back();
+      return;
+    }
+    // One it took but that changed no page nor what is open keeps the entry Back went from.
+    backTimer = setTimeout(() => {
+      if (!backPending) return;
+      backPending = false;
+      history.pushState({ tarnwick: pages.length - 1 }, '');
     }, 600);
   });
 

@@ -226,15 +226,17 @@ TEST_F(Keys, BackOverThePayoutsOverlayClosesOnlyTheOverlay) {
     EXPECT_EQ(app::myapp().pageLoads, 0);
 }
 
-TEST_F(Keys, BackElsewhereOrOnIosChangesNothingButIsHandled) {
+TEST_F(Keys, BackElsewhereOrOnIosChangesNothing) {
+    // On a first page with nothing open the back key is not the app's: a browser then leaves the site.
     struct Case {
         char const* scene;
         char const* platform;
+        bool handled;
     };
-    for (auto const& c :
-         {Case{"statePage", "Android"}, Case{"feed", "Android"}, Case{"gamePage", "iPhone OS"}}) {
+    for (auto const& c : {Case{"statePage", "Android", false}, Case{"feed", "Android", false},
+                          Case{"gamePage", "iPhone OS", true}}) {
         start_on(c.scene, c.platform);
-        EXPECT_TRUE(release("back")) << c.scene;
+        EXPECT_EQ(release("back"), c.handled) << c.scene;
         settle();
         EXPECT_EQ(scenes().current_scene_name(), c.scene) << c.scene;
         EXPECT_EQ(app::myapp().pageLoads, 0) << c.scene;

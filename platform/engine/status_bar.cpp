@@ -7,7 +7,7 @@
 
 namespace platform {
 
-StatusBar::StatusBar(Group& layer, float content_width) : m_layer(layer) {
+StatusBar::StatusBar(Group& layer, float content_width, bool drawn) : m_layer(layer), m_drawn(drawn) {
     m_strip = new_rect(&m_layer, content_width / 2, strip_height / 2, content_width, strip_height);
     m_clock = new_text(&m_layer, {.text = "", .font = native_system_font_bold, .font_size = 12},
                        content_width / 2, strip_height / 2);
@@ -17,7 +17,7 @@ StatusBar::StatusBar(Group& layer, float content_width) : m_layer(layer) {
 
 void StatusBar::set_mode(StatusBarMode mode) {
     m_mode = mode;
-    m_layer.set_visible(mode != StatusBarMode::hidden);
+    m_layer.set_visible(m_drawn && mode != StatusBarMode::hidden);
     m_strip->set_fill(mode == StatusBarMode::translucent ? black(0.35f) : grey(0.08f));
 }
 

@@ -47,7 +47,14 @@ void Payouts::create(platform::SceneEvent const& event) {
     std::string title = data::text_member(event.params, "pageTitle").value_or("");
     view->set_accessible("dialog", title);
 
-    float list_height = std::min(payout_row_height * float(m_rows.size()), max_list_height);
+    m_row_heights.clear();
+    float rows_height = 0;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        m_row_heights.push_back(payout_row_height_of(m_rows[i], i == 0 || m_rows[i].category, popup_width,
+                                                     width, m_won_row == i));
+        rows_height += m_row_heights.back();
+    }
+    float list_height = std::min(rows_height, max_list_height);
     float centre_x = width / 2, centre_y = height / 2;
     float list_top = centre_y - list_height / 2;
     float title_y = list_top - title_bar_height / 2;
@@ -75,12 +82,14 @@ void Payouts::create(platform::SceneEvent const& event) {
             return;
         auto const& record = m_rows[size_t(row_event.index - 1)];
         draw_payout_row(*row, record, row_event.index == 1 || record.category, popup_width, width,
-                        m_won_row == std::size_t(row_event.index - 1));
+                        m_won_row == std::size_t(row_event.index - 1),
+                        m_row_heights[size_t(row_event.index - 1)]);
     };
     view->insert(m_list);
     for (size_t i = 0; i < m_rows.size(); ++i) {
         auto entry = payout_row_spec(i == 0 || m_rows[i].category, m_won_row == i);
         entry.accessible_role = i == 0 && has_header ? "header" : "row";
+        entry.height = m_row_heights[i];
         m_list->insert_row(std::move(entry));
     }
 

@@ -81,18 +81,24 @@ TEST(Engine, CreatesTheDataFolders) {
 }
 
 TEST(Engine, StatusBarModes) {
-    HeadlessEngine headless;
-    auto& engine = headless.engine();
-    struct Case {
-        StatusBarMode mode;
-        float height;
-    };
-    for (auto c : {Case{StatusBarMode::translucent, 20}, Case{StatusBarMode::hidden, 0},
-                   Case{StatusBarMode::default_, 20}}) {
-        engine.set_status_bar(c.mode);
-        EXPECT_EQ(engine.status_bar(), c.mode);
-        EXPECT_FLOAT_EQ(engine.status_bar_height(), c.height);
-        EXPECT_EQ(engine.status_bar_layer().is_visible(), c.height > 0);
+    // Under the phone's own status bar (a browser) the app's strip never shows nor takes room.
+    for (bool system_status_bar : {false, true}) {
+        HeadlessEngine headless(
+            [&](EngineOptions& options) { options.system_status_bar = system_status_bar; });
+        auto& engine = headless.engine();
+        struct Case {
+            StatusBarMode mode;
+            float height;
+        };
+        for (auto c : {Case{StatusBarMode::translucent, 20}, Case{StatusBarMode::hidden, 0},
+                       Case{StatusBarMode::default_, 20}}) {
+            float height = system_status_bar ? 0 : c.height;
+            engine.set_status_bar(c.mode);
+            EXPECT_EQ(engine.status_bar(), c.mode);
+            EXPECT_FLOAT_EQ(engine.status_bar_height(), height) << system_status_bar;
+            EXPECT_EQ(engine.status_bar_layer().is_visible(), height > 0) << system_status_bar;
+            EXPECT_FLOAT_EQ(engine.dump()["content"]["statusBarHeight"].get<float>(), height);
+        }
     }
 }
 

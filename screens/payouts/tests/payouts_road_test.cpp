@@ -94,8 +94,12 @@ TEST_F(PayoutsRoad, ATapOnADrawShowsThePayoutsOfThatDrawFromItsFile) {
         auto const& record = records.at(size_t(i - 2));
         auto prize = record["prize"].is_number() ? data::PayoutValue(record["prize"].get<double>())
                                                  : data::PayoutValue(record["prize"].get<std::string>());
-        EXPECT_EQ(texts(i), (std::vector<std::string>{record["match"], data::prize_text(prize),
-                                                      record["num_winners"]}));
+        auto winners = record["num_winners"].is_number()
+                           ? data::PayoutValue(record["num_winners"].get<double>())
+                           : data::PayoutValue(record["num_winners"].get<std::string>());
+        EXPECT_EQ(texts(i),
+                  (std::vector<std::string>{record["match"], data::prize_text(prize, data::CashValue::shown),
+                                            data::winners_text(winners)}));
     }
     EXPECT_GE(drawn, 8) << "the list shows eight and a bit of its rows";
     EXPECT_EQ(alerts(), json::array());

@@ -1,0 +1,83 @@
+// The browser edition as a phone app: the phone's own status bar above it, no store to rate it in, Back
+// and Escape closing what is open before they leave a page, and the payouts' figures read as amounts.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { open } from './browser.mjs';
+import { findImage, findText, pending, servedInBrowser, shownTexts, started, steady, tap, tapText, until } from './harness.mjs';
+
+const run = servedInBrowser();
+
+const clock = (text) => /^\d{1,2}:\d{2} [AP]M$/.test(text);
+const menuShown = (dump) => Boolean(findText(dump, 'My Numbers'));
+
+async function statePage(t) {
+  const { site: server, browser } = run;
+  const page = await open(browser);
+  t.after(() => t.diagnostic(page.consoleLines.filter((line) => !line.includes('GL Driver')).join('\n')));
+  await started(page, server.url + '/');
+  const shown = await until(page, (dump) => dump.scenes.current === 'statePage' && !pending(dump) &&
+    findText(dump, 'Powerball') && dump, 'the state page with its rows');
+  return { page, shown };
+}
+
+async function openMenu(page) {
+  await tap(page, await until(page, (dump) => findImage(dump, 'images/menu.png'), 'the menu button'));
+  return steady(page, menuShown, 'the menu open');
+}
+
+// The browser's own Back, waited for by what it does to the app rather than by a navigation.
+async function browserBack(page, check, what) {
+  const going = page.goBack().catch(() => null);
+  const dump = await steady(page, check, what);
+  await going;
+  return dump;
+}
+
+test('under the phone\'s own status bar the app draws no strip, and its menu offers no rating', async (t) => {
+  const { page, shown } = await statePage(t);
+  assert.equal(shown.content.statusBarHeight, 0);
+  assert.deepEqual(shownTexts(shown).filter((text) => clock(text.text)), [], 'no clock of the app\'s own');
+  const bar = findText(shown, 'Powerball');
+  assert.ok(bar, 'the first row');
+  const menu = await openMenu(page);
+  assert.equal(findText(menu, 'Rate This App'), null);
+});
+
+test('Back and Escape close the menu before they leave a page, and Back leaves the site last', async (t) => {
+  const { site: server } = run;
+  const { page } = await statePage(t);
+
+  await openMenu(page);
+  await page.keyboard.press('Escape');
+  await steady(page, (dump) => !menuShown(dump) && dump.scenes.current === 'statePage', 'the menu closed by Escape');
+
+  await openMenu(page);
+  await browserBack(page, (dump) => !menuShown(dump) && dump.scenes.current === 'statePage',
+    'the menu closed by Back, the state page still shown');
+  assert.ok(page.url().startsWith(server.url), `still on the site: ${page.url()}`);
+
+  await tapText(page, 'Powerball');
+  await until(page, (dump) => dump.scenes.current === 'gamePage' && !pending(dump), 'the game page');
+  await openMenu(page);
+  await browserBack(page, (dump) => !menuShown(dump) && dump.scenes.current === 'gamePage',
+    'the game page\'s menu closed by Back');
+  await browserBack(page, (dump) => dump.scenes.current === 'statePage' && dump.scenes.existing.length === 1,
+    'the state page after Back');
+  assert.ok(page.url().startsWith(server.url), `still on the site: ${page.url()}`);
+
+  // With nothing open on the first page, Back leaves the site.
+  await page.goBack().catch(() => null);
+  await page.waitForFunction(() => location.href === 'about:blank', { timeout: 10000 });
+});
+
+test('the payouts read their winners with thousands apart', async (t) => {
+  const { page } = await statePage(t);
+  await tapText(page, 'Powerball');
+  await until(page, (dump) => dump.scenes.current === 'gamePage' && !pending(dump), 'the game page');
+  await tap(page, { x: 160, y: 150 });
+  const payouts = await until(page, (dump) => dump.scenes.overlay === 'payouts' && findText(dump, 'Winners') &&
+    dump, 'the payouts');
+  const texts = shownTexts(payouts).map((shown) => shown.text);
+  assert.deepEqual(texts.filter((text) => /^\d{4,}$/.test(text)), [], 'no count without its separator');
+  assert.ok(texts.some((text) => /^\d{1,3}(,\d{3})+$/.test(text)), `a count of thousands: ${texts.join(' | ')}`);
+});
