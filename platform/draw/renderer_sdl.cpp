@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 #include <tuple>
 #include <vector>
@@ -33,6 +34,15 @@ SdlRenderer::SdlRenderer(RendererSetup setup)
         m_renderer = SDL_CreateRenderer(m_setup.window, -1, SDL_RENDERER_ACCELERATED);
         if (!m_renderer)
             m_renderer = SDL_CreateRenderer(m_setup.window, -1, SDL_RENDERER_SOFTWARE);
+        int out_width = 0, out_height = 0;
+        // A window whose size was rounded to whole pixels (a page's canvas) may be a pixel off the
+        // content's: drawn at the window's own size, as a logical size of other proportions would leave
+        // the last column or row of pixels empty.
+        if (m_renderer && SDL_GetRendererOutputSize(m_renderer, &out_width, &out_height) == 0 &&
+            std::abs(out_width - width) <= 2 && std::abs(out_height - height) <= 2) {
+            width = out_width;
+            height = out_height;
+        }
         if (m_renderer)
             SDL_RenderSetLogicalSize(m_renderer, width, height);
     } else {

@@ -81,3 +81,31 @@ test('the payouts read their winners with thousands apart', async (t) => {
   assert.deepEqual(texts.filter((text) => /^\d{4,}$/.test(text)), [], 'no count without its separator');
   assert.ok(texts.some((text) => /^\d{1,3}(,\d{3})+$/.test(text)), `a count of thousands: ${texts.join(' | ')}`);
 });
+
+// The colours of the screen's device pixels at one content height, from a screenshot decoded in the page.
+async function pixelRow(page, contentY) {
+  const png = await page.screenshot({ encoding: 'base64' });
+  const scale = await page.evaluate(() => window.tarnwick.scale * window.devicePixelRatio);
+  return page.evaluate(async (data, y) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const box = document.getElementById('canvas').getBoundingClientRect();
+    const right = Math.round(box.right * window.devicePixelRatio);
+    const pixels = context.getImageData(0, Math.round(y), right, 1).data;
+    const at = (x) => Array.from(pixels.slice(4 * x, 4 * x + 4)).join(',');
+    return { last: at(right - 1), beside: at(right - 3) };
+  }, png, contentY * scale);
+}
+
+test('the bar reaches the last device pixel of the screen\'s width', async (t) => {
+  const { page, shown } = await statePage(t);
+  const title = findText(shown, 'New York');
+  assert.ok(title, 'the bar\'s title');
+  // Below the title, inside the bar, clear of its buttons' drawings.
+  const { last, beside } = await pixelRow(page, title.bottom + 2);
+  assert.equal(last, beside, 'the last column has the bar\'s colour');
+});
