@@ -78,7 +78,7 @@ void show_try_again() {
     auto button = std::make_shared<platform::Button>(std::move(options));
     button->set_position(engine.content_width() / 2, engine.content_height() / 2);
     button->on_event = [raw = button.get()](platform::ButtonEvent const& event) {
-        if (event.phase != "ended" || !raw->content_bounds().contains({event.x, event.y}))
+        if (event.phase != "ended" || !raw->takes({event.x, event.y}))
             return;
         remove_try_again();
         showScreen2();

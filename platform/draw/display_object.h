@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -89,8 +90,12 @@ public:
         m_accessible_role = std::move(role), m_accessible_name = std::move(name);
     }
 
-    // Whether the stage point lies on the object (its own rectangle, rotation included).
+    // Whether the stage point lies on the object (its own rectangle or its touch area, rotation included).
     virtual bool hit_test(Point content_point) const;
+    // A touch area of its own, in the object's coordinates, for a control drawn smaller than a finger.
+    void set_touch_area(Bounds local) { m_touch_area = local; }
+    // The touch area grown about the drawing to size by size at least.
+    void set_min_touch_size(float size) { m_touch_area = local_bounds().grown_to(size); }
 
     // Drawing and the automation dump; implemented by the platform.
     virtual void draw(Renderer& renderer, Transform const& parent_transform, float parent_alpha) = 0;
@@ -122,6 +127,7 @@ protected:
     std::string m_accessible_role;
     std::string m_accessible_name;
     Group* m_parent = nullptr;
+    std::optional<Bounds> m_touch_area;
 };
 
 } // namespace platform

@@ -197,7 +197,7 @@ void Ads::show_interstitial(std::string const& unit, bool test_mode) {
     close->set_position(close_x, close_y);
     Button* raw = close.get();
     close->on_event = [this, raw](ButtonEvent const& event) {
-        if (event.phase == "ended" && raw->content_bounds().contains({event.x, event.y}))
+        if (event.phase == "ended" && raw->takes({event.x, event.y}))
             close_interstitial();
     };
     impl.interstitial_layer->insert(close);
@@ -213,6 +213,13 @@ bool Ads::close_interstitial() {
 
 bool Ads::banner_visible() const {
     return m_impl->banner_layer->num_children() > 0;
+}
+
+float Ads::banner_cover() const {
+    if (!banner_visible())
+        return 0;
+    auto const& banner = *m_impl->banner_layer->children().front();
+    return std::max(0.0f, m_impl->content_height - banner.y());
 }
 
 bool Ads::interstitial_visible() const {

@@ -39,6 +39,8 @@ public:
     bool close_interstitial();
 
     bool banner_visible() const;
+    // How much of the content's bottom the shown banner covers; 0 without one.
+    float banner_cover() const;
     bool interstitial_visible() const;
     // Dump: {bannerVisible, interstitialVisible, calls: [{op, unit, testMode}]}
     nlohmann::json to_json() const;

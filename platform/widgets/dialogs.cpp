@@ -146,7 +146,7 @@ void Dialogs::Impl::show_front() {
         int index = int(i);
         Button* raw = button.get();
         button->on_event = [this, index, raw](ButtonEvent const& event) {
-            if (event.phase == "ended" && raw->content_bounds().contains({event.x, event.y}))
+            if (event.phase == "ended" && raw->takes({event.x, event.y}))
                 close_front(index);
         };
         alert_layer->insert(button);

@@ -225,7 +225,7 @@ void GamePage::set_status_line() {
 }
 
 void GamePage::on_back(platform::ButtonEvent const& event) {
-    if (event.phase != "ended" || !event.target->content_bounds().contains({event.x, event.y}))
+    if (event.phase != "ended" || !event.target->takes({event.x, event.y}))
         return;
     auto& scenes = platform::Engine::get().scenes();
     scenes.remove_hidden();

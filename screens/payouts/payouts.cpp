@@ -5,6 +5,7 @@
 #include "platform/draw/display.h"
 #include "platform/engine/engine.h"
 #include "platform/scenes/scene_manager.h"
+#include "platform/widgets/button.h"
 #include "screens/payouts/payout_rows.h"
 #include "screens/payouts/payouts_host.h"
 
@@ -101,6 +102,7 @@ void Payouts::create(platform::SceneEvent const& event) {
     m_close = platform::new_image(view, "images/close.png", centre_x + popup_width / 2 - close_size / 2,
                                   title_y, close_size, close_size);
     m_close->set_accessible("button", "Close");
+    m_close->set_min_touch_size(platform::Button::min_touch_size);
     m_close->on_tap = [this](platform::TapEvent const&) { return close(); };
 }
 

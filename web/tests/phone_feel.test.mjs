@@ -109,3 +109,15 @@ test('the bar reaches the last device pixel of the screen\'s width', async (t) =
   const { last, beside } = await pixelRow(page, title.bottom + 2);
   assert.equal(last, beside, 'the last column has the bar\'s colour');
 });
+
+test('a tap 10 CSS px beside the refresh icon\'s centre still refreshes', async (t) => {
+  const { page, shown } = await statePage(t);
+  const icon = findImage(shown, 'images/refresh.png');
+  assert.ok(icon, 'the refresh icon');
+  const scale = await page.evaluate(() => window.tarnwick.scale);
+  const before = shown.transfers.length;
+  await tap(page, { x: icon.x + 10 / scale, y: icon.y });
+  const after = await until(page, (dump) => dump.transfers.length > before && dump, 'the refresh\'s requests');
+  assert.ok(after.transfers.slice(before).some((transfer) => transfer.url.includes('xmltojson.php')),
+    'the refresh asked for the catalogue again');
+});

@@ -85,6 +85,15 @@ TEST_F(GamePageTest, TheScreenFromBackToFront) {
         EXPECT_FLOAT_EQ(button->height(), button_height);
     }
     EXPECT_EQ(&game.refresh_button(), pagetest::find_button(game.bar(), "refresh"));
+    // Each takes touches over a finger's size, 44 by 44; the refresh button's area grows to the left
+    // only, clear of the menu button's drawing.
+    float bar_y = status_bar + 25;
+    auto* menu = pagetest::find_button(game.bar(), "menu");
+    EXPECT_TRUE(pagetest::find_button(game.bar(), "back")->takes({33 + 21, bar_y + 21}));
+    EXPECT_TRUE(menu->takes({width - 33 + 21, bar_y - 21}));
+    EXPECT_TRUE(game.refresh_button().takes({width - 60 - 30, bar_y + 21}));
+    EXPECT_FALSE(game.refresh_button().takes({width - 33 - 17, bar_y}));
+    EXPECT_TRUE(menu->takes({width - 33 - 17, bar_y}));
 
     auto const* rule = dynamic_cast<platform::Line const*>(children[2].get());
     ASSERT_TRUE(rule);
