@@ -5,6 +5,7 @@
 #include "app/context.h"
 #include "app/print.h"
 #include "app/scenes.h"
+#include "app/screen_turn.h"
 #include "data/catalogue.h"
 #include "data/game_feed.h"
 #include "data/settings.h"
@@ -164,6 +165,10 @@ bool on_key(platform::KeyEvent const& event) {
 }
 
 void on_system_event(platform::SystemEvent const& event) {
+    if (event.type == "resize") {
+        lay_out_again();
+        return;
+    }
     if (event.type != "applicationStart" && event.type != "applicationResume")
         return;
     if (event.type == "applicationResume" && !g_try_again.expired()) {

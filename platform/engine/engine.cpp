@@ -221,6 +221,19 @@ void Engine::set_default_background(Color color) {
     m_impl->background = color;
 }
 
+void Engine::set_content_height(float content_height) {
+    auto& impl = *m_impl;
+    if (!(content_height >= 1) || content_height == impl.options.content_height)
+        return;
+    impl.options.content_height = content_height;
+    float width = impl.options.content_width;
+    impl.window.set_size(impl.options);
+    impl.renderer->set_content_size(width, content_height);
+    impl.scenes->set_content_size(width, content_height);
+    impl.ads->set_content_size(width, content_height);
+    inject_system({"resize"});
+}
+
 void Engine::add_key_listener(std::function<bool(KeyEvent const&)> listener) {
     m_impl->key_listeners.push_back(std::move(listener));
 }

@@ -97,6 +97,9 @@ public:
     float status_bar_height() const;
     bool has_app_store() const;
     void set_default_background(Color color);
+    // The screen turned: the content takes a new height (its width stays), the window, the renderer, the
+    // scene manager and the banner follow, and a "resize" system event tells the app to lay out again.
+    void set_content_height(float content_height);
 
     // App-wide handlers, kept for the run. A key handler returns true when it handled the event.
     void add_key_listener(std::function<bool(KeyEvent const&)> listener);

@@ -16,6 +16,12 @@ EMSCRIPTEN_KEEPALIVE char const* tarnwick_dump() {
     return text.c_str();
 }
 
+// The page's new height in content units, after the phone turned.
+EMSCRIPTEN_KEEPALIVE void tarnwick_resize(double content_height) {
+    if (platform::Engine::exists())
+        platform::Engine::get().set_content_height(float(content_height));
+}
+
 // The browser's Back as the app's back key; whether the app took it (else the page leaves the site).
 EMSCRIPTEN_KEEPALIVE int tarnwick_back() {
     if (!platform::Engine::exists())

@@ -215,6 +215,14 @@ bool Ads::banner_visible() const {
     return m_impl->banner_layer->num_children() > 0;
 }
 
+void Ads::set_content_size(float content_width, float content_height) {
+    auto& impl = *m_impl;
+    impl.content_width = content_width;
+    impl.content_height = content_height;
+    for (auto const& banner : impl.banner_layer->children())
+        banner->set_y(std::max(0.0f, content_height - banner_height));
+}
+
 float Ads::banner_cover() const {
     if (!banner_visible())
         return 0;

@@ -38,6 +38,8 @@ public:
     // Closes a shown interstitial (its close control, or the back key on Android); true when one was up.
     bool close_interstitial();
 
+    // A new shape of the screen: a shown banner moves to the new bottom edge.
+    void set_content_size(float content_width, float content_height);
     bool banner_visible() const;
     // How much of the content's bottom the shown banner covers; 0 without one.
     float banner_cover() const;

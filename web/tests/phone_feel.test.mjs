@@ -2,7 +2,7 @@
 // and Escape closing what is open before they leave a page, and the payouts' figures read as amounts.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { open } from './browser.mjs';
+import { open, phone } from './browser.mjs';
 import { findImage, findText, pending, servedInBrowser, shownTexts, started, steady, tap, tapText, until } from './harness.mjs';
 
 const run = servedInBrowser();
@@ -120,4 +120,62 @@ test('a tap 10 CSS px beside the refresh icon\'s centre still refreshes', async 
   const after = await until(page, (dump) => dump.transfers.length > before && dump, 'the refresh\'s requests');
   assert.ok(after.transfers.slice(before).some((transfer) => transfer.url.includes('xmltojson.php')),
     'the refresh asked for the catalogue again');
+});
+
+const sideways = { ...phone, width: phone.height, height: phone.width };
+
+async function canvasBox(page) {
+  return page.evaluate(() => {
+    const box = document.getElementById('canvas').getBoundingClientRect();
+    return { left: box.left, top: box.top, width: box.width, height: box.height, scale: window.tarnwick.scale };
+  });
+}
+
+// What a screen shows, where: the texts that do not tell the time.
+const placedTexts = (dump) => shownTexts(dump).filter((shown) => !/^Last Updated|^\d{1,2}:\d{2}/.test(shown.text))
+  .map((shown) => `${shown.text} @${Math.round(shown.left)},${Math.round(shown.top)}`);
+
+test('turning the phone lays the app out again for its shape, as it would have started in it', async (t) => {
+  const { site: server, browser } = run;
+  const { page, shown: upright } = await statePage(t);
+  const uprightBox = await canvasBox(page);
+  const ready = (dump) => dump.scenes.current === 'statePage' && !pending(dump) && findText(dump, 'Powerball');
+  // Installed, the app asks to be held upright; in a browser tab it follows the phone.
+  const manifest = await (await fetch(server.url + '/manifest.webmanifest')).json();
+  assert.equal(manifest.orientation, 'portrait');
+
+  await page.setViewport(sideways);
+  const turned = await steady(page, (dump) => ready(dump) && dump.content.height < upright.content.height,
+    'the state page laid out on its side');
+  const turnedBox = await canvasBox(page);
+  assert.equal(turnedBox.scale, uprightBox.scale, 'texts as large as upright');
+  assert.equal(turnedBox.width, uprightBox.width, 'the column as wide as upright');
+  assert.ok(Math.abs(turnedBox.left - (sideways.width - turnedBox.width) / 2) <= 1, `centred: ${turnedBox.left}`);
+  assert.ok(turnedBox.height <= sideways.height && turnedBox.height > sideways.height - turnedBox.scale,
+    `the whole height: ${turnedBox.height}`);
+  assert.equal(turned.content.height, Math.floor(sideways.height / turnedBox.scale));
+
+  // Opened on its side, the app shows the same.
+  const fresh = await open(browser);
+  t.after(() => fresh.close());
+  await fresh.setViewport(sideways);
+  await started(fresh, server.url + '/');
+  const started_sideways = await steady(fresh, ready, 'the state page opened on its side');
+  assert.deepEqual(started_sideways.content, turned.content);
+  assert.deepEqual(placedTexts(started_sideways), placedTexts(turned));
+
+  // Upright again, as it started (a page in the background runs no frames).
+  await page.bringToFront();
+  await page.setViewport(phone);
+  const again = await steady(page, (dump) => ready(dump) && dump.content.height === upright.content.height,
+    'the state page upright again');
+  assert.deepEqual(await canvasBox(page), uprightBox);
+  assert.deepEqual(placedTexts(again), placedTexts(upright));
+
+  // The sideways page turned upright is the upright page.
+  await fresh.bringToFront();
+  await fresh.setViewport(phone);
+  const freshUpright = await steady(fresh, (dump) => ready(dump) && dump.content.height === upright.content.height,
+    'the page opened on its side, upright');
+  assert.deepEqual(placedTexts(freshUpright), placedTexts(upright));
 });

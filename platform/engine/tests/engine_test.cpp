@@ -102,6 +102,39 @@ TEST(Engine, StatusBarModes) {
     }
 }
 
+// A turn of the screen: the content takes its new height, drawn, dumped and told to the app; a height that
+// is no height, or the same one, changes nothing.
+TEST(Engine, TheContentTakesANewHeightAndTheAppHearsOfIt) {
+    HeadlessEngine headless;
+    auto& engine = headless.engine();
+    int resizes = 0;
+    engine.add_system_listener([&](SystemEvent const& event) { resizes += event.type == "resize"; });
+    struct Case {
+        float asked, height;
+        int resizes;
+    };
+    for (auto c :
+         {Case{320, 320, 1}, Case{320, 320, 1}, Case{0, 320, 1}, Case{-5, 320, 1}, Case{692, 692, 2}}) {
+        SCOPED_TRACE(c.asked);
+        engine.set_content_height(c.asked);
+        EXPECT_FLOAT_EQ(engine.content_height(), c.height);
+        EXPECT_FLOAT_EQ(engine.content_width(), 320);
+        EXPECT_FLOAT_EQ(engine.dump()["content"]["height"].get<float>(), c.height);
+        EXPECT_EQ(resizes, c.resizes);
+    }
+    // The offscreen drawing has the new shape.
+    auto shot = headless.dir() / "turned.png";
+    ASSERT_TRUE(engine.screenshot(shot));
+    std::ifstream png(shot, std::ios::binary);
+    unsigned char header[24] = {};
+    png.read(reinterpret_cast<char*>(header), sizeof header);
+    auto big_endian = [&](int at) {
+        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
+    EXPECT_EQ(big_endian(16), int(320 * engine.scale()));
+    EXPECT_EQ(big_endian(20), int(692 * engine.scale()));
+}
+
 TEST(Engine, FramesAdvanceTheVirtualClock) {
     HeadlessEngine headless;
     auto& engine = headless.engine();
