@@ -6,6 +6,7 @@
 #include "data/text_helpers.h"
 #include "platform/engine/engine.h"
 #include "platform/net/http_client.h"
+#include "platform/scenes/scene_manager.h"
 #include "platform/storage/json_store.h"
 
 #include <algorithm>
@@ -122,9 +123,11 @@ PayoutList open_payouts(std::string const& gameId, std::string const& date) {
         return {};
     if (platform::Engine::get().files().exists(payouts_file(gameId, date), caches))
         return read_payouts(gameId, date);
-    // A 404 means the server has no payouts for the draw: the not-available row says so, no alert.
+    // A 404 means the server has no payouts for the draw: the not-available row says so, no alert. Nor
+    // is there one over the overlay while it is up: its not-available row says so already.
     download_payouts(gameId, date, [](platform::TransferOutcome outcome) {
-        if (outcome == platform::TransferOutcome::failed)
+        if (outcome == platform::TransferOutcome::failed &&
+            platform::Engine::get().scenes().overlay_name() != "payouts")
             show_feed_unavailable_alert();
     });
     return {};

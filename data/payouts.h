@@ -30,8 +30,9 @@ PayoutList parse_payouts(nlohmann::json const& document);
 PayoutList read_payouts(std::string const& gameId, std::string const& date);
 
 // The draw's cached payouts when its file exists. Otherwise a download of the file starts and the list
-// is empty for now: the download only stores the file, and raises the alert when it fails, whoever
-// asked for it having gone or not; an answer that the draw has no payouts (404) is no failure.
+// is empty for now: the download only stores the file, and raises the alert when it fails once the
+// payouts overlay has gone (while it is up, its not-available row says as much); an answer that the draw
+// has no payouts (404) is no failure.
 PayoutList open_payouts(std::string const& gameId, std::string const& date);
 
 // Downloads a draw's payouts file ahead of need, replacing any copy; nobody waits for it.

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { open, phone } from './browser.mjs';
-import { findImage, findText, pending, servedInBrowser, shownTexts, started, steady, tap, tapText, until } from './harness.mjs';
+import { findImage, findText, front, pending, servedInBrowser, shownTexts, started, steady, tap, tapText, until } from './harness.mjs';
 
 const run = servedInBrowser();
 
@@ -178,4 +178,27 @@ test('turning the phone lays the app out again for its shape, as it would have s
   const freshUpright = await steady(fresh, (dump) => ready(dump) && dump.content.height === upright.content.height,
     'the page opened on its side, upright');
   assert.deepEqual(placedTexts(freshUpright), placedTexts(upright));
+});
+
+test('payouts that cannot be fetched say so inside the popup, with no outage alert over them', async (t) => {
+  const { site: server, browser } = run;
+  const payoutsDown = await front(server.url, (request) => (request.url.includes('payouts.php') ? 'down' : null));
+  t.after(() => payoutsDown.stop());
+  const page = await open(browser);
+  t.after(() => t.diagnostic(page.consoleLines.filter((line) => !line.includes('GL Driver')).join('\n')));
+  await started(page, payoutsDown.url + '/');
+  await tapText(page, 'Powerball');
+  await until(page, (dump) => dump.scenes.current === 'gamePage' && !pending(dump), 'the game page');
+  await tap(page, { x: 160, y: 150 });
+  const notAvailable = 'Payout information is not avaialble at this time.';
+  const shown = await steady(page, (dump) => dump.scenes.overlay === 'payouts' && findText(dump, notAvailable),
+    'the payouts overlay after its download failed');
+  assert.deepEqual(shown.native.alerts, []);
+  const text = findText(shown, notAvailable);
+  const close = findImage(shown, 'images/close.png');
+  // The popup is 0.9 of the width, centred; its close control sits at its right end.
+  const popupLeft = shown.content.width * 0.05;
+  assert.ok(text.left >= popupLeft + 5 && text.right <= shown.content.width - popupLeft - 5,
+    `the text ${text.left}..${text.right} inside the popup`);
+  assert.ok(close, 'the close control');
 });

@@ -135,7 +135,8 @@ TEST_F(PayoutsRoad, ADrawWhoseFileTheServerLacksShowsNotAvailableAfterAnotherDra
     EXPECT_EQ(alerts(), json::array()) << "a draw without payouts is no outage";
 }
 
-TEST_F(PayoutsRoad, AFailingServerGivesTheAlertOnceTheDownloadEndsWithTheOverlayUpOrClosed) {
+// With the overlay up its not-available row says it all; closed before the download ends, the alert does.
+TEST_F(PayoutsRoad, AFailingServerGivesTheAlertOnceTheDownloadEndsWithTheOverlayClosed) {
     for (bool closed_first : {false, true}) {
         SCOPED_TRACE(closed_first ? "closed first" : "overlay up");
         open_powerball({"--fail", "payouts", "--latency", "400"});
@@ -151,15 +152,18 @@ TEST_F(PayoutsRoad, AFailingServerGivesTheAlertOnceTheDownloadEndsWithTheOverlay
         }
         EXPECT_EQ(alerts(), json::array()) << "the download has not ended yet";
         settle();
-        EXPECT_EQ(alerts(), json::array({feed_unavailable}));
+        EXPECT_EQ(alerts(), closed_first ? json::array({feed_unavailable}) : json::array());
         EXPECT_EQ(overlay() != nullptr, !closed_first);
         EXPECT_EQ(current_scene(), "gamePage");
-
-        // The alert's button takes its tap: the overlay beneath stays as it was.
-        dismiss_alerts();
-        EXPECT_EQ(alerts(), json::array());
-        EXPECT_EQ(overlay() != nullptr, !closed_first);
-        EXPECT_FLOAT_EQ(game_page()->dim_layer().alpha(), closed_first ? 0 : 0.5f);
+        if (!closed_first) {
+            EXPECT_EQ(texts(1), std::vector<std::string>{screens::payouts_not_available});
+            EXPECT_FLOAT_EQ(game_page()->dim_layer().alpha(), 0.5f);
+        } else {
+            // The alert's button takes its tap: the page beneath stays as it was.
+            dismiss_alerts();
+            EXPECT_EQ(alerts(), json::array());
+            EXPECT_FLOAT_EQ(game_page()->dim_layer().alpha(), 0);
+        }
         TearDown();
     }
 }
