@@ -14,7 +14,6 @@
 #include "platform/engine/engine.h"
 #include "platform/scenes/scene_manager.h"
 #include "platform/widgets/button.h"
-#include "platform/widgets/button.h"
 #include "screens/rows/row_items.h"
 #include "ui/page_setup.h"
 
