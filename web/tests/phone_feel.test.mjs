@@ -202,3 +202,49 @@ test('payouts that cannot be fetched say so inside the popup, with no outage ale
     `the text ${text.left}..${text.right} inside the popup`);
   assert.ok(close, 'the close control');
 });
+
+// Visible nodes of the dump that check picks, wherever they are in the tree.
+function visibleNodes(dump, check) {
+  const found = [];
+  const walk = (node) => {
+    if (!node.visible || node.alpha <= 0) return;
+    if (check(node)) found.push(node);
+    (node.children || []).forEach(walk);
+  };
+  walk(dump.stage);
+  return found;
+}
+
+test('a pull shows an arrow in the gap it opens, which turns into the turning wheel', async (t) => {
+  const { page, shown } = await statePage(t);
+  const first = findText(shown, 'Powerball');
+  const listTop = first.top - 10;
+  const { scale, left, top } = await page.evaluate(() => {
+    const box = document.getElementById('canvas').getBoundingClientRect();
+    return { scale: window.tarnwick.scale, left: box.left, top: box.top };
+  });
+  const at = (y) => ({ x: left + 160 * scale, y: top + y * scale });
+  // In the gap: between the list's top and 60 below it, about the middle.
+  const inGap = (node) => node.bounds[1] >= listTop - 5 && node.bounds[3] <= listTop + 60 &&
+    node.bounds[0] >= 120 && node.bounds[2] <= 200;
+  const arrow = (dump) => visibleNodes(dump, (node) => node.type === 'line' && inGap(node));
+  const wheel = (dump) => visibleNodes(dump, (node) => node.type === 'group' && (node.children || []).length === 12 &&
+    inGap(node));
+
+  const start = at(listTop + 20);
+  await page.touchscreen.touchStart(start.x, start.y);
+  for (let y = 5; y <= 40; y += 5) {
+    const point = at(listTop + 20 + y);
+    await page.touchscreen.touchMove(point.x, point.y);
+  }
+  const pulling = await until(page, (dump) => arrow(dump).length >= 3 && dump, 'the arrow in the gap');
+  assert.deepEqual(wheel(pulling), []);
+  for (let y = 45; y <= 110; y += 5) {
+    const point = at(listTop + 20 + y);
+    await page.touchscreen.touchMove(point.x, point.y);
+  }
+  const armed = await until(page, (dump) => wheel(dump).length === 1 && dump, 'the wheel in the gap');
+  assert.deepEqual(arrow(armed), []);
+  await page.touchscreen.touchEnd();
+  await until(page, (dump) => wheel(dump).length === 0 && arrow(dump).length === 0, 'nothing in the gap once let go');
+});
