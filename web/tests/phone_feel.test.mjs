@@ -248,3 +248,35 @@ test('a pull shows an arrow in the gap it opens, which turns into the turning wh
   await page.touchscreen.touchEnd();
   await until(page, (dump) => wheel(dump).length === 0 && arrow(dump).length === 0, 'nothing in the gap once let go');
 });
+
+// Each shown text with the row it lies in: its nearest ancestor as wide as the screen (content units).
+function textsInRows(dump) {
+  const found = [];
+  const walk = (node, row) => {
+    if (!node.visible || node.alpha <= 0) return;
+    const wide = node.type === 'group' && node.bounds[2] - node.bounds[0] >= dump.content.width - 1 &&
+      node.bounds[3] - node.bounds[1] < dump.content.height / 2;
+    const within = wide ? node : row;
+    if (node.type === 'text' && within) found.push({ text: node.text, bottom: node.bounds[3], rowBottom: within.bounds[3] });
+    (node.children || []).forEach((child) => walk(child, within));
+  };
+  walk(dump.stage, null);
+  return found;
+}
+
+test('a row\'s last line keeps clear of the row\'s divider', async (t) => {
+  const { page, shown } = await statePage(t);
+  const last = (text) => /^Next Draw|^Next draw|^Click For Payouts$/.test(text);
+  const check = (dump, where) => {
+    const lines = textsInRows(dump).filter((line) => last(line.text));
+    assert.ok(lines.length > 0, `${where}: no row's last line`);
+    for (const line of lines)
+      assert.ok(line.rowBottom - line.bottom >= 4, `${where}: "${line.text}" ends at ${line.bottom}, its row at ${line.rowBottom}`);
+  };
+  check(shown, 'the state page');
+  await openMenu(page);
+  await tapText(page, 'Pick 3 Cards');
+  const cards = await steady(page, (dump) => /^gamePage/.test(dump.scenes.current) && findText(dump, 'Click For Payouts'),
+    'the card game\'s page');
+  check(cards, 'the card game\'s page');
+});
