@@ -3,6 +3,7 @@
 #include "app/context.h"
 #include "platform/engine/engine.h"
 #include "platform/scenes/scene_manager.h"
+#include "platform/widgets/dialogs.h"
 #include "screens/game_page/game_page.h"
 #include "screens/my_numbers/my_numbers.h"
 #include "screens/state_page/state_page.h"
@@ -32,7 +33,10 @@ screens::SlideMenu* page_menu() {
 } // namespace
 
 std::string opened_over_page() {
-    auto& scenes = platform::Engine::get().scenes();
+    auto& engine = platform::Engine::get();
+    if (!engine.dialogs().alerts_json().empty())
+        return "alert";
+    auto& scenes = engine.scenes();
     if (scenes.current_scene_name() == "myNumbers" && scenes.overlay_name().empty())
         if (auto* page = dynamic_cast<screens::MyNumbers*>(scenes.find("myNumbers")))
             if (page->pad() || page->date_pad())
@@ -43,7 +47,10 @@ std::string opened_over_page() {
 }
 
 bool go_back() {
-    auto& scenes = platform::Engine::get().scenes();
+    auto& engine = platform::Engine::get();
+    if (engine.dialogs().dismiss_front())
+        return true;
+    auto& scenes = engine.scenes();
     if (auto* menu = page_menu(); menu && menu->is_open()) {
         menu->toggle();
         return true;

@@ -147,16 +147,18 @@ void remove_temporary_leftovers() {
 
 bool on_key(platform::KeyEvent const& event) {
     auto& engine = platform::Engine::get();
+    auto const& platform_name = engine.platform_name();
+    bool back_key = platform_name == "Android" || platform_name == "WinPhone";
+    // An alert lies over everything, a page's pad too: the back key answers it first.
+    if (event.key_name == "back" && event.phase == platform::KeyPhase::up && back_key &&
+        engine.dialogs().dismiss_front())
+        return true;
     if (engine.scenes().current_scene_name() == "myNumbers" && engine.scenes().overlay_name().empty())
         if (auto* page = dynamic_cast<screens::MyNumbers*>(engine.scenes().find("myNumbers")))
             if (page->on_key(event))
                 return true;
-    if (event.key_name == "back" && event.phase == platform::KeyPhase::up) {
-        auto const& platform_name = engine.platform_name();
-        if (platform_name != "Android" && platform_name != "WinPhone")
-            return true;
-        return go_back();
-    }
+    if (event.key_name == "back" && event.phase == platform::KeyPhase::up)
+        return !back_key || go_back();
     if (event.key_name == "s" && event.phase == platform::KeyPhase::down) {
         engine.capture_to_photo_library();
         return true;

@@ -1,3 +1,4 @@
+#include "app/back_key.h"
 #include "app/context.h"
 #include "app/print.h"
 #include "app/start.h"
@@ -240,6 +241,35 @@ TEST_F(Keys, BackElsewhereOrOnIosChangesNothing) {
         settle();
         EXPECT_EQ(scenes().current_scene_name(), c.scene) << c.scene;
         EXPECT_EQ(app::myapp().pageLoads, 0) << c.scene;
+        app::drop_myapp();
+        m_engine.reset();
+    }
+}
+
+// An alert is answered before anything beneath it moves: as its last button would, one alert a key.
+TEST_F(Keys, BackAnswersAnAlertFirstAsItsLastButton) {
+    struct Case {
+        std::vector<std::string> buttons;
+        int answered;
+    };
+    for (auto const& c : {Case{{"OK"}, 0}, Case{{"Rate Now", "Not Now"}, 1}}) {
+        SCOPED_TRACE(c.buttons.back());
+        start_on("gamePage");
+        std::vector<int> answers;
+        engine().dialogs().show_alert("Tarnwick", "first", c.buttons,
+                                      [&](int index) { answers.push_back(index); });
+        engine().dialogs().show_alert("Tarnwick", "second", {"OK"});
+        EXPECT_EQ(app::opened_over_page(), "alert");
+        EXPECT_TRUE(release("back"));
+        settle();
+        EXPECT_EQ(answers, std::vector<int>{c.answered});
+        EXPECT_EQ(engine().dialogs().alerts_json().size(), 1u);
+        EXPECT_EQ(scenes().current_scene_name(), "gamePage");
+        EXPECT_TRUE(release("back"));
+        settle();
+        EXPECT_TRUE(engine().dialogs().alerts_json().empty());
+        EXPECT_EQ(scenes().current_scene_name(), "gamePage");
+        EXPECT_EQ(app::opened_over_page(), "");
         app::drop_myapp();
         m_engine.reset();
     }
