@@ -4,6 +4,7 @@
 #include "platform/engine/engine.h"
 #include "platform/widgets/ads.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace app {
@@ -21,8 +22,10 @@ BannerPlace g_banner_place;
 
 void show_banner() {
     auto const& context = myapp();
-    platform::Engine::get().ads().show_banner(context.bannerID, context.testMode, g_banner_place.x,
-                                              g_banner_place.y);
+    auto& engine = platform::Engine::get();
+    // The bottom as it is now: a turn of the screen moves it.
+    engine.ads().show_banner(context.bannerID, context.testMode, g_banner_place.x,
+                             std::max(g_banner_place.y, engine.content_height()));
 }
 
 void load_interstitial() {

@@ -1,9 +1,11 @@
 #include "app/start.h"
 
 #include "app/advertising.h"
+#include "app/back_key.h"
 #include "app/context.h"
 #include "app/print.h"
 #include "app/scenes.h"
+#include "app/screen_turn.h"
 #include "data/catalogue.h"
 #include "data/game_feed.h"
 #include "data/settings.h"
@@ -81,7 +83,7 @@ void show_try_again() {
     auto button = std::make_shared<platform::Button>(std::move(options));
     button->set_position(engine.content_width() / 2, engine.content_height() / 2);
     button->on_event = [raw = button.get()](platform::ButtonEvent const& event) {
-        if (event.phase != "ended" || !raw->content_bounds().contains({event.x, event.y}))
+        if (event.phase != "ended" || !raw->takes({event.x, event.y}))
             return;
         remove_try_again();
         showScreen2();
@@ -116,6 +118,7 @@ void start() {
     purge_caches();
     setup_advertising();
     engine.add_key_listener(on_key);
+    engine.set_opened_key(opened_over_page);
     engine.add_system_listener(on_system_event);
     screens::start_alert_watch();
 }
@@ -150,6 +153,12 @@ void remove_temporary_leftovers() {
 
 bool on_key(platform::KeyEvent const& event) {
     auto& engine = platform::Engine::get();
+    auto const& platform_name = engine.platform_name();
+    bool back_key = platform_name == "Android" || platform_name == "WinPhone";
+    // An alert lies over everything, a page's pad too: the back key answers it first.
+    if (event.key_name == "back" && event.phase == platform::KeyPhase::up && back_key &&
+        engine.dialogs().dismiss_front())
+        return true;
     if (engine.scenes().current_scene_name() == "myNumbers" && engine.scenes().overlay_name().empty())
         if (auto* page = dynamic_cast<screens::MyNumbers*>(engine.scenes().find("myNumbers")))
             if (page->on_key(event))
@@ -158,23 +167,8 @@ bool on_key(platform::KeyEvent const& event) {
         if (auto* page = dynamic_cast<screens::AlertsPage*>(engine.scenes().find("alerts")))
             if (page->on_key(event))
                 return true;
-    if (event.key_name == "back" && event.phase == platform::KeyPhase::up) {
-        auto const& platform_name = engine.platform_name();
-        if (platform_name != "Android" && platform_name != "WinPhone")
-            return true;
-        auto& scenes = engine.scenes();
-        auto current = scenes.current_scene_name();
-        auto overlay = scenes.overlay_name();
-        if (overlay != "payouts" && (current == "gamePage" || current == "gamePage2")) {
-            myapp().pageLoads += 1;
-            scenes.remove_hidden();
-            scenes.go_to("statePage", {.effect = "fade", .time_ms = 0});
-        } else if (overlay == "payouts") {
-            scenes.remove_hidden();
-            scenes.remove_scene("payouts");
-        }
-        return true;
-    }
+    if (event.key_name == "back" && event.phase == platform::KeyPhase::up)
+        return !back_key || go_back();
     if (event.key_name == "s" && event.phase == platform::KeyPhase::down) {
         engine.capture_to_photo_library();
         return true;
@@ -183,6 +177,10 @@ bool on_key(platform::KeyEvent const& event) {
 }
 
 void on_system_event(platform::SystemEvent const& event) {
+    if (event.type == "resize") {
+        lay_out_again();
+        return;
+    }
     if (event.type != "applicationStart" && event.type != "applicationResume")
         return;
     if (event.type == "applicationResume" && !g_try_again.expired()) {

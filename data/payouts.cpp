@@ -6,9 +6,11 @@
 #include "data/text_helpers.h"
 #include "platform/engine/engine.h"
 #include "platform/net/http_client.h"
+#include "platform/scenes/scene_manager.h"
 #include "platform/storage/json_store.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <tuple>
 
@@ -121,9 +123,11 @@ PayoutList open_payouts(std::string const& gameId, std::string const& date) {
         return {};
     if (platform::Engine::get().files().exists(payouts_file(gameId, date), caches))
         return read_payouts(gameId, date);
-    // A 404 means the server has no payouts for the draw: the not-available row says so, no alert.
+    // A 404 means the server has no payouts for the draw: the not-available row says so, no alert. Nor
+    // is there one over the overlay while it is up: its not-available row says so already.
     download_payouts(gameId, date, [](platform::TransferOutcome outcome) {
-        if (outcome == platform::TransferOutcome::failed)
+        if (outcome == platform::TransferOutcome::failed &&
+            platform::Engine::get().scenes().overlay_name() != "payouts")
             show_feed_unavailable_alert();
     });
     return {};
@@ -141,7 +145,31 @@ std::string payout_text(PayoutValue const& value) {
     return number_text(std::get<double>(value));
 }
 
-std::string prize_text(PayoutValue const& prize) {
+std::string winners_text(PayoutValue const& winners) {
+    std::string digits;
+    if (auto const* text = std::get_if<std::string>(&winners)) {
+        bool all_digits =
+            !text->empty() && text->size() < 16 &&
+            std::all_of(text->begin(), text->end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!all_digits)
+            return *text;
+        digits = *text;
+    } else {
+        double count = std::get<double>(winners);
+        if (!(count >= 0 && count < 1e15) || count != std::floor(count))
+            return number_text(count);
+        digits = number_text(count);
+    }
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
+std::string prize_text(PayoutValue const& prize, CashValue cash_value) {
     auto const* text = std::get_if<std::string>(&prize);
     if (!text)
         return formatMoney(std::get<double>(prize));
@@ -152,9 +180,22 @@ std::string prize_text(PayoutValue const& prize) {
     // A text naming a jackpot without the label is some other wording: shown as it stands.
     if (text->find('/') == std::string::npos || at == std::string::npos)
         return *text;
-    auto start = at + label.size();
-    auto end = text->find('/', start);
-    return formatMoney(std::string_view(*text).substr(start, end - start));
+    // The member between a label and the next "/" or the end.
+    auto after = [&](std::size_t start) {
+        auto end = text->find('/', start);
+        return std::string_view(*text).substr(start, end == std::string::npos ? end : end - start);
+    };
+    auto jackpot = after(at + label.size());
+    auto shown = formatMoney(jackpot);
+    constexpr std::string_view cash_label = "Cash:";
+    // The cash value joins only a jackpot that is an amount, and only when it is one itself.
+    if (auto cash_at = text->find(cash_label);
+        cash_value == CashValue::shown && cash_at != std::string::npos && tonumber(jackpot)) {
+        auto cash = after(cash_at + cash_label.size());
+        if (tonumber(cash))
+            shown += ", cash " + formatMoney(cash);
+    }
+    return shown;
 }
 
 } // namespace data

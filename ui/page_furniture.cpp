@@ -88,6 +88,7 @@ void PageFurniture::add_list(float list_height) {
     float width = engine.content_width(), height = engine.content_height();
     platform::new_rect(&m_view, width / 2, (m_top + height - 50) / 2, width, height - 50 - m_top)
         ->set_fill(platform::grey(0.8f));
+    m_pull_indicator = std::make_unique<PullIndicator>(m_view, width / 2, m_top + 30);
 
     m_layer = platform::new_group(&m_view);
     platform::TableViewOptions list;

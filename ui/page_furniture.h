@@ -6,6 +6,7 @@
 #include "platform/scenes/transitions.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/table_view.h"
+#include "ui/pull_indicator.h"
 #include "ui/widget_extras.h"
 
 #include <functional>
@@ -48,6 +49,8 @@ public:
     std::shared_ptr<platform::Rect> const& cover() const { return m_cover; }
     std::shared_ptr<platform::Group> const& layer() const { return m_layer; }
     std::shared_ptr<platform::TableView> const& list() const { return m_list; }
+    // Beneath the list, in the gap a pull opens; there once the list is.
+    PullIndicator& pull_indicator() { return *m_pull_indicator; }
 
     // A press of the refresh button or a tap on the status-bar zone.
     std::function<void()> on_refresh;
@@ -66,6 +69,7 @@ private:
     std::shared_ptr<platform::Rect> m_cover;
     std::shared_ptr<platform::Group> m_layer;
     std::shared_ptr<platform::TableView> m_list;
+    std::unique_ptr<PullIndicator> m_pull_indicator;
     float m_bar_bottom = 0;
     float m_top = 0;
 };

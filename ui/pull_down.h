@@ -11,6 +11,8 @@ public:
     enum class Step { none, began, refresh };
 
     Step on_scroll(platform::ScrollEvent const& event);
+    // The list has been pulled far enough: letting it go refreshes.
+    bool armed() const { return m_armed; }
 
 private:
     float m_start = 0;

@@ -113,6 +113,13 @@ std::shared_ptr<NavigationBar> newNavigationBar(NavigationBarOptions options) {
             return from_right(w);
         return content_width - (edge_margin + 1.25f * bar->rightButton->width());
     });
+    // Beside the right button its touch area grows to the left only, clear of that button's drawing.
+    if (bar->refreshButton2 && bar->rightButton) {
+        auto& refresh = *bar->refreshButton2;
+        float right = bar->rightButton->x() - bar->rightButton->width() / 2 - refresh.x();
+        float half_height = std::max(refresh.height(), platform::Button::min_touch_size) / 2;
+        refresh.set_touch_area({right - platform::Button::min_touch_size, -half_height, right, half_height});
+    }
     bar->_title->set_one_line_width(title_room(*bar, center_x, width));
     return bar;
 }

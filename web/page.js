@@ -25,27 +25,38 @@
   };
   window.tarnwick = tarnwick;
 
-  // --- Screen: the content width fills the viewport's width, at the device's pixel density.
+  // --- Screen: the content's width is the phone's narrower side at the device's pixel density, whichever
+  // way the phone is held, so that a turn keeps the column and its texts at their size, centred; the
+  // content takes the window's height, and the app lays out again for a new one.
+
+  const minContentHeight = 240;
 
   function screen() {
     const width = window.innerWidth || document.documentElement.clientWidth || contentWidth;
     const height = window.innerHeight || document.documentElement.clientHeight || 568;
-    const cssScale = width / contentWidth;
+    const shortSide = Math.min(window.screen?.width || width, window.screen?.height || width);
+    let cssScale = Math.min(width, shortSide) / contentWidth;
+    // A window lower than a phone on its side shows the whole width smaller rather than a sliver of rows.
+    if (height / cssScale < minContentHeight) cssScale = height / minContentHeight;
     const ratio = window.devicePixelRatio || 1;
     return { cssScale, ratio, contentHeight: Math.max(1, Math.floor(height / cssScale)) };
   }
 
   const start = screen();
   tarnwick.scale = start.cssScale;
+  let laidOutHeight = start.contentHeight;
 
-  // The app keeps the layout it started with: after a rotation or a resize the canvas is as wide as the
-  // screen where the whole height fits (upright), else as high as the screen (on its side), centred.
+  // Whatever the order of turns, the screen ends as it would have started in that shape.
   function fit() {
     const now = screen();
-    const height = window.innerHeight || document.documentElement.clientHeight || 568;
-    tarnwick.scale = Math.min(now.cssScale, height / start.contentHeight);
+    // Until its first frame the app has the height it started with; a turn before then is laid out after.
+    if (tarnwick.ready && now.contentHeight !== laidOutHeight) {
+      laidOutHeight = now.contentHeight;
+      module._tarnwick_resize(laidOutHeight);
+    }
+    tarnwick.scale = now.cssScale;
     canvas.style.width = contentWidth * tarnwick.scale + 'px';
-    canvas.style.height = start.contentHeight * tarnwick.scale + 'px';
+    canvas.style.height = laidOutHeight * tarnwick.scale + 'px';
   }
   window.addEventListener('resize', fit);
   window.addEventListener('orientationchange', fit);
@@ -191,16 +202,21 @@
     }
     if (!module) return;
     backPending = true;
-    module._tarnwick_back();
-    // A Back the app does not turn into another page leaves the site, as on a phone's first page.
     clearTimeout(backTimer);
-    backTimer = setTimeout(() => {
-      if (!backPending) return;
+    // A Back the app does not take leaves the site, as on a phone's first page with nothing open.
+    if (!module._tarnwick_back()) {
       backPending = false;
       const steps = pages.length - 1;
       pages.length = 0;
       if (steps > 0) history.go(-steps);
       else history.back();
+      return;
+    }
+    // One it took but that changed no page nor what is open keeps the entry Back went from.
+    backTimer = setTimeout(() => {
+      if (!backPending) return;
+      backPending = false;
+      history.pushState({ tarnwick: pages.length - 1 }, '');
     }, 600);
   });
 
@@ -268,6 +284,7 @@
       const splash = document.getElementById('splash');
       if (splash) splash.hidden = true;
       tarnwick.ready = true;
+      fit();
       document.dispatchEvent(new Event('tarnwick-ready'));
     },
     // The first frame that draws a page's rows, for ./scripts/bench --web --phone.

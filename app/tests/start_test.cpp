@@ -1,3 +1,4 @@
+#include "app/back_key.h"
 #include "app/context.h"
 #include "app/print.h"
 #include "app/start.h"
@@ -228,18 +229,49 @@ TEST_F(Keys, BackOverThePayoutsOverlayClosesOnlyTheOverlay) {
     EXPECT_EQ(app::myapp().pageLoads, 0);
 }
 
-TEST_F(Keys, BackElsewhereOrOnIosChangesNothingButIsHandled) {
+TEST_F(Keys, BackElsewhereOrOnIosChangesNothing) {
+    // On a first page with nothing open the back key is not the app's: a browser then leaves the site.
     struct Case {
         char const* scene;
         char const* platform;
+        bool handled;
     };
-    for (auto const& c :
-         {Case{"statePage", "Android"}, Case{"feed", "Android"}, Case{"gamePage", "iPhone OS"}}) {
+    for (auto const& c : {Case{"statePage", "Android", false}, Case{"feed", "Android", false},
+                          Case{"gamePage", "iPhone OS", true}}) {
         start_on(c.scene, c.platform);
-        EXPECT_TRUE(release("back")) << c.scene;
+        EXPECT_EQ(release("back"), c.handled) << c.scene;
         settle();
         EXPECT_EQ(scenes().current_scene_name(), c.scene) << c.scene;
         EXPECT_EQ(app::myapp().pageLoads, 0) << c.scene;
+        app::drop_myapp();
+        m_engine.reset();
+    }
+}
+
+// An alert is answered before anything beneath it moves: as its last button would, one alert a key.
+TEST_F(Keys, BackAnswersAnAlertFirstAsItsLastButton) {
+    struct Case {
+        std::vector<std::string> buttons;
+        int answered;
+    };
+    for (auto const& c : {Case{{"OK"}, 0}, Case{{"Rate Now", "Not Now"}, 1}}) {
+        SCOPED_TRACE(c.buttons.back());
+        start_on("gamePage");
+        std::vector<int> answers;
+        engine().dialogs().show_alert("Tarnwick", "first", c.buttons,
+                                      [&](int index) { answers.push_back(index); });
+        engine().dialogs().show_alert("Tarnwick", "second", {"OK"});
+        EXPECT_EQ(app::opened_over_page(), "alert");
+        EXPECT_TRUE(release("back"));
+        settle();
+        EXPECT_EQ(answers, std::vector<int>{c.answered});
+        EXPECT_EQ(engine().dialogs().alerts_json().size(), 1u);
+        EXPECT_EQ(scenes().current_scene_name(), "gamePage");
+        EXPECT_TRUE(release("back"));
+        settle();
+        EXPECT_TRUE(engine().dialogs().alerts_json().empty());
+        EXPECT_EQ(scenes().current_scene_name(), "gamePage");
+        EXPECT_EQ(app::opened_over_page(), "");
         app::drop_myapp();
         m_engine.reset();
     }

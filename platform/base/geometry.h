@@ -11,9 +11,15 @@ struct Color {
     bool operator==(Color const&) const = default;
 };
 
-inline Color grey(float value, float alpha = 1) { return {value, value, value, alpha}; }
-inline Color white(float alpha = 1) { return {1, 1, 1, alpha}; }
-inline Color black(float alpha = 1) { return {0, 0, 0, alpha}; }
+inline Color grey(float value, float alpha = 1) {
+    return {value, value, value, alpha};
+}
+inline Color white(float alpha = 1) {
+    return {1, 1, 1, alpha};
+}
+inline Color black(float alpha = 1) {
+    return {0, 0, 0, alpha};
+}
 
 struct Point {
     float x = 0, y = 0;
@@ -39,6 +45,11 @@ struct Bounds {
     bool intersects(Bounds const& other) const {
         return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
     }
+    // As wide and as high as size at least, about the same centre.
+    Bounds grown_to(float size) const {
+        float dx = std::max(0.0f, size - width()) / 2, dy = std::max(0.0f, size - height()) / 2;
+        return {left - dx, top - dy, right + dx, bottom + dy};
+    }
 };
 
 // 2D affine transform: [a c tx; b d ty].
@@ -47,9 +58,12 @@ struct Transform {
 
     Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     Transform then(Transform const& outer) const {
-        return {outer.a * a + outer.c * b,      outer.b * a + outer.d * b,
-                outer.a * c + outer.c * d,      outer.b * c + outer.d * d,
-                outer.a * tx + outer.c * ty + outer.tx, outer.b * tx + outer.d * ty + outer.ty};
+        return {outer.a * a + outer.c * b,
+                outer.b * a + outer.d * b,
+                outer.a * c + outer.c * d,
+                outer.b * c + outer.d * d,
+                outer.a * tx + outer.c * ty + outer.tx,
+                outer.b * tx + outer.d * ty + outer.ty};
     }
     Transform inverted() const {
         float det = a * d - b * c;

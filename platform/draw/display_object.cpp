@@ -100,7 +100,7 @@ bool DisplayObject::receives_hits() const {
 bool DisplayObject::hit_test(Point content_point) const {
     if (!receives_hits() || !inside_ancestor_clips(content_point))
         return false;
-    return local_bounds().contains(content_to_local(content_point));
+    return m_touch_area.value_or(local_bounds()).contains(content_to_local(content_point));
 }
 
 void DisplayObject::dump(nlohmann::json& node) const {

@@ -93,8 +93,12 @@ public:
     std::optional<bool> accessible_expanded() const { return m_accessible_expanded; }
     void set_accessible_expanded(bool expanded) { m_accessible_expanded = expanded; }
 
-    // Whether the stage point lies on the object (its own rectangle, rotation included).
+    // Whether the stage point lies on the object (its own rectangle or its touch area, rotation included).
     virtual bool hit_test(Point content_point) const;
+    // A touch area of its own, in the object's coordinates, for a control drawn smaller than a finger.
+    void set_touch_area(Bounds local) { m_touch_area = local; }
+    // The touch area grown about the drawing to size by size at least.
+    void set_min_touch_size(float size) { m_touch_area = local_bounds().grown_to(size); }
 
     // Drawing and the automation dump; implemented by the platform.
     virtual void draw(Renderer& renderer, Transform const& parent_transform, float parent_alpha) = 0;
@@ -127,6 +131,7 @@ protected:
     std::string m_accessible_name;
     std::optional<bool> m_accessible_expanded;
     Group* m_parent = nullptr;
+    std::optional<Bounds> m_touch_area;
 };
 
 } // namespace platform

@@ -49,6 +49,8 @@ public:
     virtual Size measure_text(TextOptions const& options) = 0;
     // Whether the package has this image (any variant).
     virtual bool has_image(std::string const& asset) = 0;
+    // A new shape of the content (the screen turned), at the same scale; the window has its new size.
+    virtual void set_content_size(float content_width, float content_height) = 0;
 
     // Bytes held by the cached texts and images, pixels included; beyond its limit a cache drops what was
     // used longest ago, whether frames draw or not.

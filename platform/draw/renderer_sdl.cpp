@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 #include <tuple>
 #include <vector>
@@ -27,15 +28,41 @@ std::vector<Renderer*>& live_renderers() {
 SdlRenderer::SdlRenderer(RendererSetup setup)
     : m_setup(std::move(setup)), m_scale(m_setup.scale > 0 ? m_setup.scale : 1),
       m_fonts(m_setup.package_dir, m_setup.font_map, m_setup.log) {
-    int width = std::max(1, static_cast<int>(std::lround(m_setup.content_width * m_scale)));
-    int height = std::max(1, static_cast<int>(std::lround(m_setup.content_height * m_scale)));
     if (m_setup.window) {
         m_renderer = SDL_CreateRenderer(m_setup.window, -1, SDL_RENDERER_ACCELERATED);
         if (!m_renderer)
             m_renderer = SDL_CreateRenderer(m_setup.window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    set_up_target();
+    live_renderers().push_back(this);
+}
+
+void SdlRenderer::set_up_target() {
+    int width = std::max(1, static_cast<int>(std::lround(m_setup.content_width * m_scale)));
+    int height = std::max(1, static_cast<int>(std::lround(m_setup.content_height * m_scale)));
+    m_draw.reset();
+    if (m_setup.window) {
+        int out_width = 0, out_height = 0;
+        // A window whose size was rounded to whole pixels (a page's canvas) may be a pixel off the
+        // content's: drawn at the window's own size, as a logical size of other proportions would leave
+        // the last column or row of pixels empty.
+        if (m_renderer && SDL_GetRendererOutputSize(m_renderer, &out_width, &out_height) == 0 &&
+            std::abs(out_width - width) <= 2 && std::abs(out_height - height) <= 2) {
+            width = out_width;
+            height = out_height;
+        }
         if (m_renderer)
             SDL_RenderSetLogicalSize(m_renderer, width, height);
     } else {
+        // The offscreen renderer draws into its surface alone: a new size takes a new pair, and its
+        // textures go with the old one.
+        m_texts.clear();
+        m_images.clear();
+        if (m_renderer)
+            SDL_DestroyRenderer(m_renderer);
+        if (m_surface)
+            SDL_FreeSurface(m_surface);
+        m_renderer = nullptr;
         m_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
         if (m_surface)
             m_renderer = SDL_CreateSoftwareRenderer(m_surface);
@@ -46,7 +73,14 @@ SdlRenderer::SdlRenderer(RendererSetup setup)
         log(std::string("renderer: cannot draw: ") + SDL_GetError());
     m_draw =
         std::make_unique<SdlDrawList>(m_renderer, SDL_Rect{0, 0, width, height}, m_surface, m_setup.window);
-    live_renderers().push_back(this);
+}
+
+void SdlRenderer::set_content_size(float content_width, float content_height) {
+    if (content_width == m_setup.content_width && content_height == m_setup.content_height)
+        return;
+    m_setup.content_width = content_width;
+    m_setup.content_height = content_height;
+    set_up_target();
 }
 
 SdlRenderer::~SdlRenderer() {

@@ -48,6 +48,7 @@ public:
     Size measure_text(TextOptions const& options) override;
     bool has_image(std::string const& asset) override;
     CacheUse cache_use() const override { return {m_texts.bytes(), m_images.bytes()}; }
+    void set_content_size(float content_width, float content_height) override;
 
     void fill_quad(Quad const& corners, Color top, Color bottom) override;
     void draw_image(std::string const& asset, Quad const& corners, float alpha, std::optional<Bounds> source,
@@ -70,6 +71,9 @@ private:
     // The device pixels a quad may touch.
     SDL_FRect quad_bounds(Quad const& corners) const;
     SDL_Texture* make_texture(SDL_Surface* surface, SDL_ScaleMode scale_mode);
+
+    // The drawing target at the content's size: the window's logical size, or the offscreen surface.
+    void set_up_target();
 
     RendererSetup m_setup;
     float m_scale = 1;

@@ -56,7 +56,8 @@ std::shared_ptr<Group> add_layer(Group& parent) {
 } // namespace
 
 Engine::Impl::Impl(EngineOptions opts)
-    : options(std::move(opts)), settings(read_settings(options.package_dir / "build-settings.json")),
+    : options(with_host_defaults(std::move(opts))),
+      settings(read_settings(options.package_dir / "build-settings.json")),
       clock(options.virtual_clock, options.clock_epoch.value_or(real_epoch_seconds())), window(options),
       files(options.package_dir, options.documents_dir, options.caches_dir), http(files), store(files) {
     std::error_code error;
@@ -80,7 +81,8 @@ Engine::Impl::Impl(EngineOptions opts)
     status_layer = add_layer(*root);
     ads_layer = add_layer(*root);
     dialogs_layer = add_layer(*root);
-    status_bar = std::make_unique<StatusBar>(*status_layer, options.content_width);
+    status_bar =
+        std::make_unique<StatusBar>(*status_layer, options.content_width, !options.system_status_bar);
     status_bar->update(clock.now_seconds());
 }
 
@@ -212,8 +214,24 @@ StatusBarMode Engine::status_bar() const {
 float Engine::status_bar_height() const {
     return m_impl->status_bar->height();
 }
+bool Engine::has_app_store() const {
+    return m_impl->options.app_store;
+}
 void Engine::set_default_background(Color color) {
     m_impl->background = color;
+}
+
+void Engine::set_content_height(float content_height) {
+    auto& impl = *m_impl;
+    if (!(content_height >= 1) || content_height == impl.options.content_height)
+        return;
+    impl.options.content_height = content_height;
+    float width = impl.options.content_width;
+    impl.window.set_size(impl.options);
+    impl.renderer->set_content_size(width, content_height);
+    impl.scenes->set_content_size(width, content_height);
+    impl.ads->set_content_size(width, content_height);
+    inject_system({"resize"});
 }
 
 void Engine::add_key_listener(std::function<bool(KeyEvent const&)> listener) {
@@ -258,6 +276,14 @@ std::vector<std::string> const& Engine::log() const {
 
 void Engine::set_context_dump(std::function<nlohmann::json()> dump) {
     m_impl->context_dump = std::move(dump);
+}
+
+void Engine::set_opened_key(std::function<std::string()> opened) {
+    m_impl->opened_key = std::move(opened);
+}
+
+std::string Engine::opened_key() const {
+    return m_impl->opened_key ? m_impl->opened_key() : std::string();
 }
 
 bool Engine::busy() const {

@@ -40,6 +40,10 @@ struct EngineOptions {
     bool headless = true;
     bool virtual_clock = true;
     std::optional<double> clock_epoch; // wall clock start; default the real time
+    // The phone's own status bar shows above the app (a browser): the app draws no strip of its own.
+    bool system_status_bar = false;
+    // A store to rate the app in exists (none for a page in a browser).
+    bool app_store = true;
 };
 
 enum class StatusBarMode { hidden, translucent, default_ };
@@ -89,9 +93,13 @@ public:
 
     void set_status_bar(StatusBarMode mode);
     StatusBarMode status_bar() const;
-    // Content units; 0 while hidden.
+    // Content units; 0 while hidden, and where the phone's own status bar is the status bar.
     float status_bar_height() const;
+    bool has_app_store() const;
     void set_default_background(Color color);
+    // The screen turned: the content takes a new height (its width stays), the window, the renderer, the
+    // scene manager and the banner follow, and a "resize" system event tells the app to lay out again.
+    void set_content_height(float content_height);
 
     // App-wide handlers, kept for the run. A key handler returns true when it handled the event.
     void add_key_listener(std::function<bool(KeyEvent const&)> listener);
@@ -129,6 +137,10 @@ public:
 
     // The app's part of the automation dump (the context), set once the app has one.
     void set_context_dump(std::function<nlohmann::json()> dump);
+    // What the app has open over its page (a menu, a pad, an alert; empty for nothing): with the scene
+    // and the overlay it keys the browser's history entries, so that Back closes it first.
+    void set_opened_key(std::function<std::string()> opened);
+    std::string opened_key() const;
     nlohmann::json dump() const;
     // True while a transfer is pending or a transition runs.
     bool busy() const;

@@ -30,6 +30,9 @@ inline constexpr double frame_ms = 1000.0 / 60;
 
 // The engine's state, shared by the files that implement Engine: this one (set-up and services), input,
 // the frame loop of each platform, and the dump.
+// The options as this build's host has them: a browser's page has the phone's status bar and no store.
+EngineOptions with_host_defaults(EngineOptions options);
+
 struct Engine::Impl {
     struct Touch {
         float x_start = 0, y_start = 0;
@@ -84,6 +87,7 @@ struct Engine::Impl {
     std::vector<std::string> log;
     std::vector<std::string> announcements;
     std::function<nlohmann::json()> context_dump;
+    std::function<std::string()> opened_key;
     bool mouse_down = false;
     bool minimised = false;
     bool quit = false;

@@ -19,8 +19,9 @@ int Engine::run_window() {
             emscripten_cancel_main_loop();
             return;
         }
-        // The page keeps one browser history entry per page of the app.
-        std::string page = impl.scenes->current_scene_name() + "|" + impl.scenes->overlay_name();
+        // The page keeps one browser history entry per page of the app and per thing open over it.
+        std::string page =
+            impl.scenes->current_scene_name() + "|" + impl.scenes->overlay_name() + "|" + engine.opened_key();
         if (page != impl.page_key) {
             impl.page_key = page;
             EM_ASM(

@@ -24,6 +24,12 @@ EMSCRIPTEN_KEEPALIVE int tarnwick_show_row(float x, float y, int index) {
     return platform::Engine::get().show_list_row({x, y}, index) ? 1 : 0;
 }
 
+// The page's new height in content units, after the phone turned.
+EMSCRIPTEN_KEEPALIVE void tarnwick_resize(double content_height) {
+    if (platform::Engine::exists())
+        platform::Engine::get().set_content_height(float(content_height));
+}
+
 // The browser's Back as the app's back key; whether the app took it (else the page leaves the site).
 EMSCRIPTEN_KEEPALIVE int tarnwick_back() {
     if (!platform::Engine::exists())

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-StatusBar::StatusBar(Group& layer, float content_width) : m_layer(layer) {
+StatusBar::StatusBar(Group& layer, float content_width, bool drawn) : m_layer(layer), m_drawn(drawn) {
     // The phone's own status bar says the time; a reader skips the strip that stands for it.
     m_layer.set_accessible("presentation");
     m_strip = new_rect(&m_layer, content_width / 2, strip_height / 2, content_width, strip_height);
@@ -19,7 +19,7 @@ StatusBar::StatusBar(Group& layer, float content_width) : m_layer(layer) {
 
 void StatusBar::set_mode(StatusBarMode mode) {
     m_mode = mode;
-    m_layer.set_visible(mode != StatusBarMode::hidden);
+    m_layer.set_visible(m_drawn && mode != StatusBarMode::hidden);
     m_strip->set_fill(mode == StatusBarMode::translucent ? black(0.35f) : grey(0.08f));
 }
 

@@ -19,6 +19,8 @@ public:
     Window& operator=(Window const&) = delete;
 
     SDL_Window* handle() const { return m_handle; }
+    // The content's new size at the device scale.
+    void set_size(EngineOptions const& options);
 
     enum class PointerChange { moved, pressed, released };
     // How long ago the pointer made the change SDL stamped at sdl_ticks, in ms. SDL stamps an event as its

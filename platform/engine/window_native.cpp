@@ -26,6 +26,12 @@ Window::Window(EngineOptions const& options) {
     }
 }
 
+void Window::set_size(EngineOptions const& options) {
+    if (m_handle)
+        SDL_SetWindowSize(m_handle, int(std::lround(options.content_width * options.scale)),
+                          int(std::lround(options.content_height * options.scale)));
+}
+
 Window::~Window() {
     if (m_handle) {
         SDL_DestroyWindow(m_handle);

@@ -68,6 +68,14 @@ double Window::pointer_age_ms(PointerChange change, std::uint32_t sdl_ticks) con
     return page_age + 1 >= sdl_age ? std::max(page_age, sdl_age) : sdl_age;
 }
 
+void Window::set_size(EngineOptions const& options) {
+    if (!m_handle)
+        return;
+    double ratio = std::max(1.0, emscripten_get_device_pixel_ratio());
+    SDL_SetWindowSize(m_handle, int(std::lround(options.content_width * options.scale / ratio)),
+                      int(std::lround(options.content_height * options.scale / ratio)));
+}
+
 Window::~Window() {
     if (m_handle) {
         SDL_DestroyWindow(m_handle);

@@ -33,11 +33,14 @@ public:
     // Null outside create .. destroy.
     Group* view() const { return m_view.get(); }
     std::shared_ptr<Group> const& view_ptr() const { return m_view; }
+    // What the scene was created with, for building it again the same.
+    nlohmann::json const& params() const { return m_params; }
 
 private:
     friend class SceneManager;
     std::string m_name;
     std::shared_ptr<Group> m_view;
+    nlohmann::json m_params = nlohmann::json::object();
 };
 
 } // namespace platform

@@ -68,6 +68,7 @@ void SceneManager::Impl::present(Scene* scene, nlohmann::json const& params, Sce
         return;
     }
     scene->m_view = std::make_shared<Group>();
+    scene->m_params = params;
     layer.insert(scene->m_view);
     send(scene, &Scene::create, ScenePhase::will, params, parent);
 }
@@ -131,6 +132,15 @@ void SceneManager::Impl::remove_scene(std::string const& name, bool recycle_only
 SceneManager::SceneManager(Group& scene_layer, Transitions& transitions, float content_width,
                            float content_height)
     : m_impl(std::make_unique<Impl>(scene_layer, transitions, content_width, content_height)) {}
+
+void SceneManager::set_content_size(float content_width, float content_height) {
+    m_impl->width = content_width;
+    m_impl->height = content_height;
+    if (m_impl->blocker) {
+        m_impl->blocker->set_size(content_width, content_height);
+        m_impl->blocker->set_position(content_width / 2, content_height / 2);
+    }
+}
 
 SceneManager::~SceneManager() = default;
 

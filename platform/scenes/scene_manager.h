@@ -31,10 +31,10 @@ struct Effect {
 };
 
 struct SceneOptions {
-    std::string effect;     // empty or unknown: a cut
+    std::string effect; // empty or unknown: a cut
     double time_ms = 0;
     nlohmann::json params = nlohmann::json::object();
-    bool is_modal = false;  // overlays: takes every touch while up
+    bool is_modal = false; // overlays: takes every touch while up
 };
 
 // Named scenes and their lifecycle. Event order of go_to(B) while A shows:
@@ -47,6 +47,8 @@ public:
     using Factory = std::function<std::unique_ptr<Scene>()>;
 
     SceneManager(Group& scene_layer, Transitions& transitions, float content_width, float content_height);
+    // A new shape of the screen: scenes built from now on, and their changes, take it.
+    void set_content_size(float content_width, float content_height);
     ~SceneManager();
 
     void register_scene(std::string const& name, Factory factory);

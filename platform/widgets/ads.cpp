@@ -197,7 +197,7 @@ void Ads::show_interstitial(std::string const& unit, bool test_mode) {
     close->set_position(close_x, close_y);
     Button* raw = close.get();
     close->on_event = [this, raw](ButtonEvent const& event) {
-        if (event.phase == "ended" && raw->content_bounds().contains({event.x, event.y}))
+        if (event.phase == "ended" && raw->takes({event.x, event.y}))
             close_interstitial();
     };
     impl.interstitial_layer->insert(close);
@@ -219,6 +219,21 @@ std::optional<float> Ads::banner_top() const {
     if (!banner_visible())
         return std::nullopt;
     return m_impl->banner_layer->children().front()->y();
+}
+
+void Ads::set_content_size(float content_width, float content_height) {
+    auto& impl = *m_impl;
+    impl.content_width = content_width;
+    impl.content_height = content_height;
+    for (auto const& banner : impl.banner_layer->children())
+        banner->set_y(std::max(0.0f, content_height - banner_height));
+}
+
+float Ads::banner_cover() const {
+    if (!banner_visible())
+        return 0;
+    auto const& banner = *m_impl->banner_layer->children().front();
+    return std::max(0.0f, m_impl->content_height - banner.y());
 }
 
 bool Ads::interstitial_visible() const {

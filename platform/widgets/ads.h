@@ -38,9 +38,13 @@ public:
     // Closes a shown interstitial (its close control, or the back key on Android); true when one was up.
     bool close_interstitial();
 
+    // A new shape of the screen: a shown banner moves to the new bottom edge.
+    void set_content_size(float content_width, float content_height);
     bool banner_visible() const;
     // The stage y of the shown banner's top edge; nothing while none shows.
     std::optional<float> banner_top() const;
+    // How much of the content's bottom the shown banner covers; 0 without one.
+    float banner_cover() const;
     bool interstitial_visible() const;
     // Dump: {bannerVisible, interstitialVisible, calls: [{op, unit, testMode}]}
     nlohmann::json to_json() const;

@@ -26,6 +26,7 @@ Button::Button(ButtonOptions options) : m_options(std::move(options)) {
     m_hit_area = std::make_shared<Rect>(m_width, m_height);
     m_hit_area->set_visible(false);
     m_hit_area->set_hit_testable(true);
+    m_hit_area->set_min_touch_size(min_touch_size);
     m_hit_area->on_touch = [this](TouchEvent const& event) { return handle_touch(event); };
     insert(m_hit_area);
 
@@ -67,6 +68,16 @@ void Button::set_pressed(bool pressed) {
     }
     if (m_label)
         m_label->set_fill_color(pressed ? m_options.label_color.over : m_options.label_color.default_);
+}
+
+bool Button::takes(Point content_point) const {
+    return m_hit_area->hit_test(content_point);
+}
+
+void Button::set_touch_area(Bounds area) {
+    // The hit area's own coordinates begin at its top-left corner.
+    m_hit_area->set_touch_area({area.left + m_width / 2, area.top + m_height / 2, area.right + m_width / 2,
+                                area.bottom + m_height / 2});
 }
 
 bool Button::handle_touch(TouchEvent const& event) {

@@ -43,22 +43,29 @@ struct ButtonOptions {
 // A push button, centred on its position. It shows its pressed image or label colour while the finger that
 // pressed it is on it, and reports every phase of that touch.
 class Button : public Group {
-  public:
+public:
     explicit Button(ButtonOptions options);
 
     std::string const& id() const { return m_options.id; }
     std::string const& label() const { return m_options.label; }
     bool is_pressed() const { return m_pressed; }
+    // Whether a stage point is on the button's touch area: its drawing, grown to a finger's size.
+    bool takes(Point content_point) const;
+    // A touch area other than the grown drawing, in the button's coordinates (its centre at 0, 0).
+    void set_touch_area(Bounds area);
+
+    // The least width and height a touch area has (content units).
+    static constexpr float min_touch_size = 44;
 
     float width() const override { return m_width; }
     float height() const override { return m_height; }
 
     std::function<void(ButtonEvent const&)> on_event;
 
-  protected:
+protected:
     Bounds local_bounds() const override { return {-m_width / 2, -m_height / 2, m_width / 2, m_height / 2}; }
 
-  private:
+private:
     bool handle_touch(TouchEvent const& event);
     void set_pressed(bool pressed);
 

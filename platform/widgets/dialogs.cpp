@@ -8,6 +8,7 @@
 #include "platform/widgets/spinner.h"
 #include "platform/widgets/widget_host.h"
 
+#include <algorithm>
 #include <deque>
 #include <nlohmann/json.hpp>
 
@@ -146,7 +147,7 @@ void Dialogs::Impl::show_front() {
         int index = int(i);
         Button* raw = button.get();
         button->on_event = [this, index, raw](ButtonEvent const& event) {
-            if (event.phase == "ended" && raw->content_bounds().contains({event.x, event.y}))
+            if (event.phase == "ended" && raw->takes({event.x, event.y}))
                 close_front(index);
         };
         alert_layer->insert(button);
@@ -204,6 +205,13 @@ void Dialogs::show_alert(std::string const& title, std::string const& message,
     m_impl->alerts.push_back(Alert{title, message, std::move(buttons), std::move(on_close)});
     if (m_impl->alerts.size() == 1)
         m_impl->show_front();
+}
+
+bool Dialogs::dismiss_front() {
+    if (m_impl->alerts.empty())
+        return false;
+    m_impl->close_front(std::max(0, int(m_impl->alerts.front().buttons.size()) - 1));
+    return true;
 }
 
 void Dialogs::set_activity_indicator(bool on) {

@@ -21,6 +21,9 @@ public:
     // message and buttons) is not queued again, and its on_close runs after that alert's.
     void show_alert(std::string const& title, std::string const& message, std::vector<std::string> buttons,
                     std::function<void(int index)> on_close = {});
+    // The back key over an alert: closes the one on screen as its last button would ("OK", "Not Now").
+    // False when none is up.
+    bool dismiss_front();
     // A centred spinner on a translucent dark square; touches pass through.
     void set_activity_indicator(bool on);
     bool activity_indicator() const;

@@ -64,7 +64,7 @@ void AlertsPage::create(platform::SceneEvent const& event) {
     bar.backgroundColor = context.firstColor;
     bar.titleColor = platform::white();
     bar.leftButton = ui::back_button([this](platform::ButtonEvent const& event) {
-        if (event.phase == "ended" && event.target->content_bounds().contains({event.x, event.y}))
+        if (event.phase == "ended" && event.target->takes({event.x, event.y}))
             leave();
     });
     m_bar = ui::newNavigationBar(std::move(bar));

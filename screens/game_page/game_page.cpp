@@ -232,7 +232,7 @@ void GamePage::set_status_line() {
 }
 
 void GamePage::on_back(platform::ButtonEvent const& event) {
-    if (event.phase != "ended" || !event.target->content_bounds().contains({event.x, event.y}))
+    if (event.phase != "ended" || !event.target->takes({event.x, event.y}))
         return;
     auto& scenes = platform::Engine::get().scenes();
     scenes.remove_hidden();
@@ -263,7 +263,9 @@ void GamePage::on_row_touch(platform::RowTouchEvent const& event) {
 }
 
 void GamePage::on_scroll(platform::ScrollEvent const& event) {
-    if (m_pull.on_scroll(event) == ui::PullDown::Step::refresh)
+    auto step = m_pull.on_scroll(event);
+    m_furniture->pull_indicator().follow(event, m_pull.armed());
+    if (step == ui::PullDown::Step::refresh)
         refresh();
 }
 

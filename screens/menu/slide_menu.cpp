@@ -158,7 +158,9 @@ void SlideMenu::build_entries(data::Settings const& settings) {
     }
     m_entries.push_back({numbers_id, "My Numbers"});
     m_entries.push_back({alerts_id, "Alerts"});
-    m_entries.push_back({rate_id, "Rate This App"});
+    // Its popup's "Rate Now" would lead nowhere without a store.
+    if (platform::Engine::get().has_app_store())
+        m_entries.push_back({rate_id, "Rate This App"});
 }
 
 void SlideMenu::draw_entry(size_t index) {

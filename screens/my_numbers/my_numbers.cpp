@@ -13,6 +13,7 @@
 #include "platform/draw/rect.h"
 #include "platform/engine/engine.h"
 #include "platform/scenes/scene_manager.h"
+#include "platform/widgets/button.h"
 #include "screens/rows/row_items.h"
 #include "ui/page_setup.h"
 
@@ -44,7 +45,7 @@ void MyNumbers::create(platform::SceneEvent const& event) {
     bar.backgroundColor = context.firstColor;
     bar.titleColor = platform::white();
     bar.leftButton = ui::back_button([this](platform::ButtonEvent const& event) {
-        if (event.phase == "ended" && event.target->content_bounds().contains({event.x, event.y}))
+        if (event.phase == "ended" && event.target->takes({event.x, event.y}))
             leave();
     });
     m_bar = ui::newNavigationBar(std::move(bar));
@@ -127,6 +128,7 @@ std::shared_ptr<platform::Group> MyNumbers::add_row(float& y, float height, std:
 }
 
 void MyNumbers::list_games() {
+    m_undo.reset();
     auto const& context = app::myapp();
     m_list->content().remove_all();
     float y = 0, center_x = platform::Engine::get().content_width() / 2;
@@ -142,6 +144,7 @@ void MyNumbers::list_games() {
 }
 
 void MyNumbers::choose_game(std::string gameId, std::string gameName) {
+    m_undo.reset();
     m_game_id = std::move(gameId);
     m_game_name = std::move(gameName);
     m_rule.reset();
@@ -224,6 +227,23 @@ std::string MyNumbers::line_results(data::TicketLine const& line, std::vector<Ch
            std::to_string(line_won.winning_lines) + " of " + counted;
 }
 
+void MyNumbers::remove_line(std::size_t index) {
+    auto game = m_game_id;
+    auto before = m_tickets.record[game];
+    data::remove_line(m_tickets, game, index);
+    data::save_tickets(m_tickets);
+    list_lines();
+    // The game's lines as they were come back on "Undo", while the page still shows that game.
+    m_undo = std::make_unique<UndoBar>(*view(), "Line removed.");
+    m_undo->on_undo = [this, game, before] {
+        if (m_game_id != game)
+            return;
+        m_tickets.record[game] = before;
+        data::save_tickets(m_tickets);
+        list_lines();
+    };
+}
+
 void MyNumbers::list_lines() {
     auto const& context = app::myapp();
     float width = platform::Engine::get().content_width(), center_x = width / 2;
@@ -296,10 +316,9 @@ void MyNumbers::list_lines() {
         auto remove = platform::new_image(row.get(), "images/close.png", width - 10 - delete_size / 2,
                                           line_row_height / 2, delete_size, delete_size);
         remove->set_accessible("button", "Remove");
+        remove->set_min_touch_size(platform::Button::min_touch_size);
         remove->on_tap = [this, index](platform::TapEvent const&) {
-            data::remove_line(m_tickets, m_game_id, index);
-            data::save_tickets(m_tickets);
-            list_lines();
+            remove_line(index);
             return true;
         };
     }
@@ -325,6 +344,7 @@ void MyNumbers::list_lines() {
 }
 
 void MyNumbers::open_pad() {
+    m_undo.reset();
     if (m_pad || !m_rule)
         return;
     m_closed_pad.reset();

@@ -12,8 +12,10 @@
 #include "platform/widgets/scroll_view.h"
 #include "screens/my_numbers/date_pad.h"
 #include "screens/my_numbers/entry_pad.h"
+#include "screens/my_numbers/undo_bar.h"
 #include "ui/widget_extras.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +44,8 @@ private:
     void choose_game(std::string gameId, std::string gameName);
     void list_games();
     void list_lines();
+    // Removes the shown game's line, with an undo offered for a few seconds.
+    void remove_line(std::size_t index);
     // The cached draws, each read once with its cached payouts, that the lines are held against.
     struct CheckedDraw {
         std::string date;
@@ -84,6 +88,7 @@ private:
     std::unique_ptr<EntryPad> m_closed_pad;
     std::unique_ptr<DatePad> m_date_pad;
     std::unique_ptr<DatePad> m_closed_date_pad;
+    std::unique_ptr<UndoBar> m_undo;
     // The draw the lines were last checked against, or what was said when there was none.
     std::optional<CheckedDraw> m_checked_draw;
     std::string m_check_note;

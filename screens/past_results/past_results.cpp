@@ -72,7 +72,7 @@ void PastResults::create(platform::SceneEvent const& event) {
     bar.backgroundColor = context.firstColor;
     bar.titleColor = platform::white();
     bar.leftButton = ui::back_button([this](platform::ButtonEvent const& event) {
-        if (event.phase == "ended" && event.target->content_bounds().contains({event.x, event.y}))
+        if (event.phase == "ended" && event.target->takes({event.x, event.y}))
             leave();
     });
     m_bar = ui::newNavigationBar(std::move(bar));
@@ -398,6 +398,14 @@ std::optional<MatchedLine> PastResults::matched_line(Year const& year, std::size
         if (data::better_match(*it, *best))
             best = it;
     return MatchedLine{*best, m_tickets.rule.bonus_name, data::winnings(results)};
+}
+
+void PastResults::go_back() {
+    if (m_chooser) {
+        m_closed_chooser = std::move(m_chooser);
+        return;
+    }
+    leave();
 }
 
 void PastResults::leave() {

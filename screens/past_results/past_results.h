@@ -43,6 +43,8 @@ public:
     MonthChooser* chooser() { return m_chooser.get(); }
     // Opens the chooser, as "Go to Date" does.
     void open_chooser();
+    // The back key: closes the chooser first, else leaves as the bar's Back does.
+    void go_back();
     // Goes to the month (1-12): its header comes to the list's top once its year has loaded.
     void go_to_month(int year, int month);
 

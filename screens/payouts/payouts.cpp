@@ -5,6 +5,7 @@
 #include "platform/draw/display.h"
 #include "platform/engine/engine.h"
 #include "platform/scenes/scene_manager.h"
+#include "platform/widgets/button.h"
 #include "screens/payouts/payout_rows.h"
 #include "screens/payouts/payouts_host.h"
 
@@ -62,7 +63,14 @@ void Payouts::create(platform::SceneEvent const& event) {
     std::string title = data::text_member(event.params, "pageTitle").value_or("");
     view->set_accessible("dialog", title);
 
-    float list_height = std::min(payout_row_height * float(m_rows.size()), max_list_height);
+    m_row_heights.clear();
+    float rows_height = 0;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        m_row_heights.push_back(payout_row_height_of(m_rows[i], i == 0 || m_rows[i].category, popup_width,
+                                                     width, m_won_row == i));
+        rows_height += m_row_heights.back();
+    }
+    float list_height = std::min(rows_height, max_list_height);
     float centre_x = width / 2, centre_y = height / 2;
     float list_top = centre_y - list_height / 2;
     float title_y = list_top - title_bar_height / 2;
@@ -90,13 +98,15 @@ void Payouts::create(platform::SceneEvent const& event) {
             return;
         auto const& record = m_rows[size_t(row_event.index - 1)];
         draw_payout_row(*row, record, row_event.index == 1 || record.category, popup_width, width,
-                        m_won_row == std::size_t(row_event.index - 1));
+                        m_won_row == std::size_t(row_event.index - 1),
+                        m_row_heights[size_t(row_event.index - 1)]);
     };
     view->insert(m_list);
     for (size_t i = 0; i < m_rows.size(); ++i) {
         auto entry = payout_row_spec(i == 0 || m_rows[i].category, m_won_row == i);
         entry.accessible_role = i == 0 && has_header ? "header" : "row";
         entry.accessible_name = spoken_row(m_rows[i]);
+        entry.height = m_row_heights[i];
         m_list->insert_row(std::move(entry));
     }
 
@@ -108,6 +118,7 @@ void Payouts::create(platform::SceneEvent const& event) {
     m_close = platform::new_image(view, "images/close.png", centre_x + popup_width / 2 - close_size / 2,
                                   title_y, close_size, close_size);
     m_close->set_accessible("button", "Close");
+    m_close->set_min_touch_size(platform::Button::min_touch_size);
     m_close->on_tap = [this](platform::TapEvent const&) { return close(); };
 }
 

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace screens {
 
@@ -35,6 +36,7 @@ private:
     bool close();
 
     data::PayoutList m_rows;
+    std::vector<float> m_row_heights; // one per row
     std::optional<std::size_t> m_won_row;
     std::shared_ptr<platform::Rect> m_dismiss;
     std::shared_ptr<platform::Rect> m_backing;

@@ -38,7 +38,9 @@ float RowLayout::bottom() const {
 }
 
 float RowLayout::height() const {
-    return std::max(m_rule_height, bottom());
+    // Content that reaches lower than the rule keeps a margin above the row's divider.
+    float content = bottom();
+    return content > m_rule_height ? content + bottom_margin : m_rule_height;
 }
 
 std::vector<std::shared_ptr<platform::DisplayObject>> RowLayout::draw(platform::Group& row) const {

@@ -31,7 +31,9 @@ public:
 
     // The bottom of the lowest element, 0 for none.
     float bottom() const;
-    // The height of the row's own rule; the row is never shorter than what it draws.
+    // Below the lowest element of a row that its content makes higher than its rule.
+    static constexpr float bottom_margin = 8;
+    // The height of the row's own rule; the row is never shorter than what it draws with its bottom margin.
     void set_rule_height(float height) { m_rule_height = height; }
     float rule_height() const { return m_rule_height; }
     float height() const;

@@ -145,7 +145,9 @@ void StatePage::on_row_touch(platform::RowTouchEvent const& event) {
 }
 
 void StatePage::on_scroll(platform::ScrollEvent const& event) {
-    if (m_pull.on_scroll(event) == ui::PullDown::Step::refresh)
+    auto step = m_pull.on_scroll(event);
+    m_furniture->pull_indicator().follow(event, m_pull.armed());
+    if (step == ui::PullDown::Step::refresh)
         refresh();
 }
 

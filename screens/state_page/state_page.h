@@ -38,6 +38,7 @@ public:
     SlideMenu& menu() { return *m_menu; }
     platform::Text& status_line() { return *m_furniture->status_line(); }
     platform::Button& refresh_button() { return m_furniture->refresh_button(); }
+    ui::PullIndicator& pull_indicator() { return m_furniture->pull_indicator(); }
 
 private:
     void on_row_touch(platform::RowTouchEvent const& event);

@@ -31,6 +31,8 @@ public:
     // Nothing until the window's draws have loaded.
     std::optional<data::NumberStatistics> const& statistics() const { return m_statistics; }
     platform::ScrollView& list() { return *m_list; }
+    // Back to the game page, as the bar's Back (and the back key) go.
+    void leave();
 
 private:
     // The years the window needs, newest first, as far as the draws loaded so far tell.
@@ -39,7 +41,6 @@ private:
     void tally();
     void show();
     float show_controls(float y);
-    void leave();
     std::weak_ptr<platform::Group> weak_view() const { return view_ptr(); }
 
     std::string m_game_id;

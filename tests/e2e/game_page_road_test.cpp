@@ -1,3 +1,4 @@
+#include "data/payouts.h"
 #include "tests/support/server_process.h"
 #include "tests/support/test_support.h"
 
@@ -79,7 +80,11 @@ TEST(GamePageRoad, ATapOnTheFirstDrawShowsItsPayoutsUntilATapAndTheBackKeyThenLe
         EXPECT_TRUE(testing_support::find_text(stage, column)) << column;
     for (std::size_t i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
-        auto winners = testing_support::find_text(stage, payouts.at(i).at("num_winners"));
+        auto const& count = payouts.at(i).at("num_winners");
+        // Counts show with thousands apart.
+        auto winners = testing_support::find_text(
+            stage, data::winners_text(count.is_number() ? data::PayoutValue(count.get<double>())
+                                                        : data::PayoutValue(count.get<std::string>())));
         auto match = testing_support::find_text(stage, payouts.at(i).at("match"));
         ASSERT_TRUE(winners && match);
         EXPECT_NEAR(winners->center().y, match->center().y, 0.5) << "on one row";

@@ -92,7 +92,7 @@ describe('what a screen reader is told', () => {
       has('button', 'Saturday, December 19, 2026, 02 40 41 47 66 Powerball 26, Power Play: 5x, Jackpot: $78 Million, Click For Payouts')]],
     ['payouts', [has('dialog', 'Payouts: 2026-12-19'), has('button', 'Close'), has('table', 'Payouts: 2026-12-19'),
       has('columnheader', 'Match'), has('columnheader', 'Prize'), has('columnheader', 'Winners'),
-      has('cell', '5 + Powerball'), has('cell', '$78 Million')]],
+      has('cell', '5 + Powerball'), has('cell', /^\$78 Million/)]],
     ['menu', [has('button', 'New York Overview'), has('button', 'Cash4Life'), has('button', 'Rate This App')]],
     ['chooser', [has('heading', 'Select A State'), has('button', 'Arizona'), has('button', 'California')]],
     ['myNumbers', [has('button', 'Back'), has('heading', 'My Numbers'), has('StaticText', 'Powerball'),

@@ -94,7 +94,7 @@ describe('installable and offline', () => {
       assert.ok(row);
 
       // The first start fetched every game's feed, so its page shows; a draw's payouts were never fetched,
-      // so opening them raises the usual alert.
+      // so their overlay says they are not available, with no outage alert over it.
       await page.focus(`[aria-label="${row.name}"]`);
       await page.keyboard.press('Enter');
       await sceneIs(page, 'gamePage');
@@ -102,11 +102,15 @@ describe('installable and offline', () => {
       const draw = (await spoken(page)).find((node) => node.role === 'button' && /Click For Payouts$/.test(node.name));
       await page.focus(`[aria-label="${draw.name}"]`);
       await page.keyboard.press('Enter');
-      await until(page, (dump) => dump.native.alerts.length > 0, 'the alert');
+      const notAvailable = 'Payout information is not avaialble at this time.';
+      const payouts = await until(page, (dump) => dump.scenes.overlay === 'payouts' &&
+        dump.transfers.some((transfer) => transfer.url.includes('payouts.php') && transfer.status === 'failed') &&
+        !dump.transfers.some((transfer) => transfer.url.includes('payouts.php') && transfer.status === 'pending') &&
+        dump, 'the payouts overlay after its download failed');
+      assert.deepEqual(payouts.native.alerts, []);
       await page.evaluate(() => window.tarnwick.accessibleLayer.update());
-      const alert = await spoken(page);
-      assert.ok(alert.some((node) => node.role === 'alertdialog' && node.name === 'Tarnwick'), JSON.stringify(alert));
-      assert.ok(alert.some((node) => node.name === 'Feed temporarily unavaialble.'));
+      const overlay = await spoken(page);
+      assert.ok(overlay.some((node) => node.name?.includes(notAvailable)), JSON.stringify(overlay));
     } finally {
       await browser.close();
       await own.stop();

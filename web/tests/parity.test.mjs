@@ -19,7 +19,13 @@ test('the state page shows the same texts at the same places in Chromium and on 
   const settled = await steady(
     page, (dump) => dump.scenes.current === 'statePage' && dump.transfers.length > 0, 'the state page with its rows');
   const scale = await page.evaluate(() => window.tarnwick.scale * window.devicePixelRatio);
-  const desktop = await nativeDump({ server: server.url, size: settled.content, scale, script: 'settle\n' });
+  // The one difference: in the browser the phone's own status bar is the status bar, so the desktop runs
+  // a content taller by its strip, and all below the strip sits lower by it.
+  assert.equal(settled.content.statusBarHeight, 0);
+  const strip = 20;
+  const size = { width: settled.content.width, height: settled.content.height + strip };
+  const desktop = await nativeDump({ server: server.url, size, scale, script: 'settle\n' });
+  assert.equal(desktop.content.statusBarHeight, strip);
 
   assert.equal(settled.content.width, desktop.content.width);
   assert.equal(settled.scenes.current, desktop.scenes.current);
@@ -29,7 +35,7 @@ test('the state page shows the same texts at the same places in Chromium and on 
   assert.deepEqual(inBrowser.map((shown) => shown.text), onDesktop.map((shown) => shown.text));
   for (let i = 0; i < onDesktop.length; i++) {
     const [a, b] = [inBrowser[i], onDesktop[i]];
-    assert.ok(Math.abs(a.left - b.left) <= 1 && Math.abs(a.top - b.top) <= 1,
+    assert.ok(Math.abs(a.left - b.left) <= 1 && Math.abs(a.top - (b.top - strip)) <= 1,
       `"${a.text}" at ${a.left},${a.top} in the browser, ${b.left},${b.top} on the desktop`);
   }
 });

@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { open, phone } from './browser.mjs';
-import { findImage, findText, nextFrame, pending, servedInBrowser, shownTexts, started, tap, tapText, until } from './harness.mjs';
+import { findImage, findText, nextFrame, pending, servedInBrowser, shownTexts, started, steady, tap, tapText, until } from './harness.mjs';
 
 const run = servedInBrowser();
 
@@ -45,10 +45,10 @@ test('first start, a state, a game, its payouts, Back, another game, Escape, the
   assert.deepEqual(back.scenes.existing, ['statePage']);
 
   await tap(page, await until(page, (dump) => findImage(dump, 'images/menu.png'), 'the menu button'));
-  const menu = await until(page, (dump) => findText(dump, 'Rate This App') && dump, 'the menu');
+  const menu = await until(page, (dump) => findText(dump, 'My Numbers') && dump, 'the menu');
   await shot(page, 'menu');
   // The menu lists the state's games under its fixed entries; any but Powerball will do.
-  const fixed = new Set(['Change Location', 'Rate This App', 'Powerball']);
+  const fixed = new Set(['Change Location', 'My Numbers', 'Powerball']);
   const before = new Set(shownTexts(back).map((shown) => shown.text));
   const other = shownTexts(menu).map((shown) => shown.text).find(
     (text) => !fixed.has(text) && !before.has(text) && !/Overview$/.test(text) && /[a-z]/.test(text));
@@ -68,12 +68,13 @@ test('first start, a state, a game, its payouts, Back, another game, Escape, the
   await page.waitForFunction((height) => document.getElementById('canvas').getBoundingClientRect().height <= height,
     {}, phone.width);
   await tap(page, await until(page, (dump) => findImage(dump, 'images/menu.png'), 'the menu button on its side'));
-  await until(page, (dump) => findText(dump, 'Rate This App'), 'the menu on its side');
+  await until(page, (dump) => findText(dump, 'Change Location'), 'the menu on its side');
+  // Upright again the page is laid out afresh for its shape, its menu closed.
   await page.setViewport(phone);
+  await steady(page, (dump) => dump.content.height > phone.width && !findText(dump, 'Change Location'),
+    'the state page upright again');
 
   // Back on the first page leaves the site, as the back key leaves the app.
-  await tap(page, await until(page, (dump) => findImage(dump, 'images/menu.png'), 'the menu button'));
-  await until(page, (dump) => !findText(dump, 'Rate This App'), 'the menu closed');
   await page.evaluate(() => history.back());
   await page.waitForFunction(() => location.href === 'about:blank', { timeout: 5000 });
 });

@@ -81,19 +81,58 @@ TEST(Engine, CreatesTheDataFolders) {
 }
 
 TEST(Engine, StatusBarModes) {
+    // Under the phone's own status bar (a browser) the app's strip never shows nor takes room.
+    for (bool system_status_bar : {false, true}) {
+        HeadlessEngine headless(
+            [&](EngineOptions& options) { options.system_status_bar = system_status_bar; });
+        auto& engine = headless.engine();
+        struct Case {
+            StatusBarMode mode;
+            float height;
+        };
+        for (auto c : {Case{StatusBarMode::translucent, 20}, Case{StatusBarMode::hidden, 0},
+                       Case{StatusBarMode::default_, 20}}) {
+            float height = system_status_bar ? 0 : c.height;
+            engine.set_status_bar(c.mode);
+            EXPECT_EQ(engine.status_bar(), c.mode);
+            EXPECT_FLOAT_EQ(engine.status_bar_height(), height) << system_status_bar;
+            EXPECT_EQ(engine.status_bar_layer().is_visible(), height > 0) << system_status_bar;
+            EXPECT_FLOAT_EQ(engine.dump()["content"]["statusBarHeight"].get<float>(), height);
+        }
+    }
+}
+
+// A turn of the screen: the content takes its new height, drawn, dumped and told to the app; a height that
+// is no height, or the same one, changes nothing.
+TEST(Engine, TheContentTakesANewHeightAndTheAppHearsOfIt) {
     HeadlessEngine headless;
     auto& engine = headless.engine();
+    int resizes = 0;
+    engine.add_system_listener([&](SystemEvent const& event) { resizes += event.type == "resize"; });
     struct Case {
-        StatusBarMode mode;
-        float height;
+        float asked, height;
+        int resizes;
     };
-    for (auto c : {Case{StatusBarMode::translucent, 20}, Case{StatusBarMode::hidden, 0},
-                   Case{StatusBarMode::default_, 20}}) {
-        engine.set_status_bar(c.mode);
-        EXPECT_EQ(engine.status_bar(), c.mode);
-        EXPECT_FLOAT_EQ(engine.status_bar_height(), c.height);
-        EXPECT_EQ(engine.status_bar_layer().is_visible(), c.height > 0);
+    for (auto c :
+         {Case{320, 320, 1}, Case{320, 320, 1}, Case{0, 320, 1}, Case{-5, 320, 1}, Case{692, 692, 2}}) {
+        SCOPED_TRACE(c.asked);
+        engine.set_content_height(c.asked);
+        EXPECT_FLOAT_EQ(engine.content_height(), c.height);
+        EXPECT_FLOAT_EQ(engine.content_width(), 320);
+        EXPECT_FLOAT_EQ(engine.dump()["content"]["height"].get<float>(), c.height);
+        EXPECT_EQ(resizes, c.resizes);
     }
+    // The offscreen drawing has the new shape.
+    auto shot = headless.dir() / "turned.png";
+    ASSERT_TRUE(engine.screenshot(shot));
+    std::ifstream png(shot, std::ios::binary);
+    unsigned char header[24] = {};
+    png.read(reinterpret_cast<char*>(header), sizeof header);
+    auto big_endian = [&](int at) {
+        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
+    EXPECT_EQ(big_endian(16), int(320 * engine.scale()));
+    EXPECT_EQ(big_endian(20), int(692 * engine.scale()));
 }
 
 TEST(Engine, FramesAdvanceTheVirtualClock) {

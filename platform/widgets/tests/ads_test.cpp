@@ -11,7 +11,7 @@ namespace {
 // The engine's stand-in runs on the package's settings (the defaults here); a test that needs others
 // makes one of its own over the stage and steps it itself.
 class AdsTest : public WidgetTest {
-  protected:
+protected:
     void make_ads(AdSettings settings) {
         layer = std::make_shared<Group>();
         stage().insert(layer);
@@ -152,6 +152,23 @@ TEST_F(AdsTest, TheBannerIsAStripAlongTheGivenPlaceUntilHidden) {
     ads->show_banner("ban-1", false, 0, 100);
     EXPECT_FALSE(find_text("Test ad ban-1"));
     EXPECT_TRUE(ads->to_json()["bannerVisible"].get<bool>());
+}
+
+// A turn of the screen moves a shown banner to the new bottom edge, and it covers the same there.
+TEST_F(AdsTest, TheBannerFollowsTheBottomEdgeWhenTheScreenTurns) {
+    make_ads({});
+    init();
+    EXPECT_FLOAT_EQ(ads->banner_cover(), 0);
+    ads->show_banner("ban-1", true, 0, 568);
+    run_ms(50);
+    EXPECT_FLOAT_EQ(ads->banner_cover(), 50);
+    for (float height : {320.0f, 692.0f}) {
+        SCOPED_TRACE(height);
+        ads->set_content_size(320, height);
+        auto banner = std::static_pointer_cast<Group>(layer->children()[0])->children()[0];
+        EXPECT_FLOAT_EQ(banner->content_bounds().bottom, height);
+        EXPECT_FLOAT_EQ(ads->banner_cover(), 50);
+    }
 }
 
 TEST_F(AdsTest, AnotherProviderIsLoggedAndIgnored) {

@@ -2,12 +2,14 @@
 #include "platform/widgets/button.h"
 #include "platform/widgets/tests/widget_fixture.h"
 
+#include <optional>
+
 using namespace platform;
 
 namespace {
 
 class ButtonTest : public WidgetTest {
-  protected:
+protected:
     std::shared_ptr<Button> add(ButtonOptions options, float x, float y) {
         auto button = std::make_shared<Button>(std::move(options));
         button->set_position(x, y);
@@ -120,6 +122,50 @@ TEST_F(ButtonTest, ATextButtonAlignsItsLabelAndColoursItWhilePressed) {
         EXPECT_EQ(text->fill_color(), over);
         touch(TouchPhase::ended, 110, 40);
         EXPECT_EQ(text->fill_color(), normal);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A finger's touch area: a button drawn smaller takes touches over 44 by 44 about its centre, its drawing
+// unchanged; one drawn larger keeps its own; an area of its own replaces the grown one.
+TEST_F(ButtonTest, ATouchAreaIsAFingersSizeAtLeastWhateverTheDrawing) {
+    struct Case {
+        char const* name;
+        float width, height;
+        std::optional<Bounds> area;
+        float dx, dy;
+        bool taken;
+    };
+    Case const cases[] = {
+        {"small, at the centre", 16, 16, std::nullopt, 0, 0, true},
+        {"small, 10 right of the centre", 16, 16, std::nullopt, 10, 0, true},
+        {"small, at the grown edge", 16, 16, std::nullopt, 22, -22, true},
+        {"small, beyond the grown edge", 16, 16, std::nullopt, 23, 0, false},
+        {"wide and low", 100, 32, std::nullopt, 49, 21, true},
+        {"wide and low, beyond its width", 100, 32, std::nullopt, 51, 0, false},
+        {"an area of its own, inside", 16, 16, Bounds{-40, -22, 8, 22}, -35, 0, true},
+        {"an area of its own, beyond it", 16, 16, Bounds{-40, -22, 8, 22}, 12, 0, false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        phases.clear();
+        ButtonOptions options;
+        options.id = "refresh";
+        options.default_file = "images/refresh.png";
+        options.width = c.width;
+        options.height = c.height;
+        auto button = add(options, 100, 100);
+        if (c.area)
+            button->set_touch_area(*c.area);
+        EXPECT_FLOAT_EQ(button->content_bounds().width(), c.width) << "the drawing stays";
+        EXPECT_EQ(button->takes({100 + c.dx, 100 + c.dy}), c.taken);
+        tap(100 + c.dx, 100 + c.dy);
+        auto expected = c.taken ? std::vector<std::string>{"began", "ended"} : std::vector<std::string>{};
+        EXPECT_EQ(phases, expected);
+        button->remove_self();
     }
 }
 

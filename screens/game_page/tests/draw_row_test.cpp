@@ -137,7 +137,8 @@ TEST_F(DrawRows, RowCases) {
         auto layout = screens::draw_row_layout(c.draw, data::read_draw(c.draw, c.gameId), 320);
         EXPECT_EQ(layout.rule_height(), c.rule);
         float height = screens::draw_row_height(c.draw, data::read_draw(c.draw, c.gameId));
-        EXPECT_EQ(height, c.height.value_or(layout.bottom()));
+        // Where the content grows the row, its lowest text keeps a margin above the divider.
+        EXPECT_EQ(height, c.height.value_or(layout.bottom() + screens::RowLayout::bottom_margin));
         EXPECT_GE(height, layout.bottom());
 
         auto row = draw(c.draw, c.gameId);
@@ -233,7 +234,7 @@ TEST_F(DrawRows, DateGameCaptionsItsItemsAboveTheHint) {
     EXPECT_NEAR(center(*row, *caption).y, 116, 0.01);
     EXPECT_NEAR(center(*row, *all.texts.back()).y, 116 + 15, 0.01);
     EXPECT_EQ(screens::draw_row_height(draw_of("3-5-16"), data::read_draw(draw_of("3-5-16"), "NE2")),
-              lowest(*row));
+              lowest(*row) + screens::RowLayout::bottom_margin);
     EXPECT_EQ(text_of(shown(*draw(draw_of("3-5-16"), "NE3")), "Month / Day / Year"), nullptr);
 }
 
@@ -285,7 +286,7 @@ TEST_F(DrawRows, CardsShowTheirSuitAndARankColouredBySuit) {
         EXPECT_EQ(all.texts.size(), 1 + 3 + 1u);
         EXPECT_NEAR(center(*row, *all.texts.back()).y, 120, 0.01);
         EXPECT_EQ(screens::draw_row_height(draw_of(numbers), data::read_draw(draw_of(numbers), "PC")),
-                  lowest(*row));
+                  lowest(*row) + screens::RowLayout::bottom_margin);
     }
 }
 

@@ -53,7 +53,7 @@ TEST_F(GamePageTest, TheScreenFromBackToFront) {
     ASSERT_EQ(current_scene(), "gamePage");
     auto& game = *game_page();
     auto const& children = game.view()->children();
-    ASSERT_EQ(children.size(), 7u);
+    ASSERT_EQ(children.size(), 9u);
     float width = 320, height = engine().content_height(), status_bar = engine().status_bar_height();
     float bar_bottom = status_bar + 50;
     float top = bar_bottom + game.status_line().height();
@@ -85,6 +85,15 @@ TEST_F(GamePageTest, TheScreenFromBackToFront) {
         EXPECT_FLOAT_EQ(button->height(), button_height);
     }
     EXPECT_EQ(&game.refresh_button(), pagetest::find_button(game.bar(), "refresh"));
+    // Each takes touches over a finger's size, 44 by 44; the refresh button's area grows to the left
+    // only, clear of the menu button's drawing.
+    float bar_y = status_bar + 25;
+    auto* menu = pagetest::find_button(game.bar(), "menu");
+    EXPECT_TRUE(pagetest::find_button(game.bar(), "back")->takes({33 + 21, bar_y + 21}));
+    EXPECT_TRUE(menu->takes({width - 33 + 21, bar_y - 21}));
+    EXPECT_TRUE(game.refresh_button().takes({width - 60 - 30, bar_y + 21}));
+    EXPECT_FALSE(game.refresh_button().takes({width - 33 - 17, bar_y}));
+    EXPECT_TRUE(menu->takes({width - 33 - 17, bar_y}));
 
     auto const* rule = dynamic_cast<platform::Line const*>(children[2].get());
     ASSERT_TRUE(rule);
@@ -105,20 +114,24 @@ TEST_F(GamePageTest, TheScreenFromBackToFront) {
     EXPECT_EQ(backdrop->fill(), platform::grey(0.8f));
     expect_bounds(backdrop->content_bounds(), {0, top, width, height - 50}, empty_status_slack);
 
+    // The pull's arrow and wheel beneath the list, hidden while no finger pulls it.
+    for (int i : {4, 5})
+        EXPECT_FALSE(children[size_t(i)]->is_visible()) << i;
+
     // The list as high as the content, so it reaches below the screen; the menu panel with it.
     auto& list = game.list();
-    EXPECT_EQ(list.parent(), children[4].get());
+    EXPECT_EQ(list.parent(), children[6].get());
     expect_bounds(list.content_bounds(), {0, top, width, top + height}, empty_status_slack);
     EXPECT_EQ(list.num_rows(), 4);
     EXPECT_NEAR(game.menu().panel().content_bounds().height(), height + game.status_line().height(),
                 empty_status_slack);
 
-    ASSERT_EQ(children[5].get(), &game.dim_layer());
+    ASSERT_EQ(children[7].get(), &game.dim_layer());
     EXPECT_EQ(game.dim_layer().fill(), platform::black());
     EXPECT_FLOAT_EQ(game.dim_layer().alpha(), 0);
     expect_bounds(game.dim_layer().content_bounds(), {0, 0, width, height});
 
-    auto const* strip = children[6].get();
+    auto const* strip = children[8].get();
     EXPECT_FALSE(strip->is_visible());
     expect_bounds(strip->content_bounds(), {0, 0, width, status_bar});
 }

@@ -1,3 +1,4 @@
+#include "app/back_key.h"
 #include "app/context.h"
 #include "platform/scenes/scene_manager.h"
 #include "platform/widgets/dialogs.h"
@@ -40,22 +41,36 @@ protected:
 TEST_F(SlideMenuTest, EntriesOfBothEditionsFollowTheSavedGameList) {
     struct Case {
         char const* appType;
+        bool browser;
         std::vector<std::string> captions;
     };
-    for (auto const& [appType, expected] :
+    // A browser has no store: rating the app is left out there.
+    for (auto const& [appType, browser, expected] :
          {Case{"State",
+               false,
                {"Ohio Overview", "Rolling Cash 5", "Classic Lotto", "Pick 3", "My Numbers", "Alerts",
                 "Rate This App"}},
           Case{"All",
+               false,
                {"Change Location", "Ohio Overview", "Rolling Cash 5", "Classic Lotto", "Pick 3", "My Numbers",
-                "Alerts", "Rate This App"}}}) {
-        SCOPED_TRACE(appType);
-        start({.appType = appType});
+                "Alerts", "Rate This App"}},
+          Case{"State",
+               true,
+               {"Ohio Overview", "Rolling Cash 5", "Classic Lotto", "Pick 3", "My Numbers", "Alerts"}},
+          Case{"All",
+               true,
+               {"Change Location", "Ohio Overview", "Rolling Cash 5", "Classic Lotto", "Pick 3", "My Numbers",
+                "Alerts"}}}) {
+        SCOPED_TRACE(std::string(appType) + (browser ? " in a browser" : ""));
+        start({.appType = appType, .browser = browser});
         EXPECT_EQ(captions(), expected);
-        EXPECT_EQ(menu().entries().back().id, "rate");
-        EXPECT_EQ(menu().entries()[expected.size() - 2].id, "alerts");
-        EXPECT_EQ(menu().entries()[expected.size() - 3].id, "numbers");
-        EXPECT_EQ(menu().entries()[expected.size() - 7].id, "states");
+        size_t alerts = expected.size() - (browser ? 1 : 2);
+        if (!browser) {
+            EXPECT_EQ(menu().entries().back().id, "rate");
+        }
+        EXPECT_EQ(menu().entries()[alerts].id, "alerts");
+        EXPECT_EQ(menu().entries()[alerts - 1].id, "numbers");
+        EXPECT_EQ(menu().entries()[alerts - 5].id, "states");
         // Each caption 40 below the last, the first at the status line's height under the panel's top.
         // The status line is laid out before its text is set, and an empty text of Liberation Sans Bold
         // measures up to half a unit lower than a line of it.
@@ -115,6 +130,37 @@ TEST_F(SlideMenuTest, TwoQuickPressesLeaveTheMenuOpen) {
     run_for(300);
     EXPECT_TRUE(menu().is_open());
     EXPECT_FLOAT_EQ(layer().x(), -208);
+}
+
+TEST_F(SlideMenuTest, TheBackKeyClosesAnOpenMenuBeforeItLeavesThePage) {
+    struct Case {
+        bool game_page;
+        // Where a second back key leads; the state page is the first page, which a back key never leaves.
+        char const* then;
+    };
+    for (auto [on_game_page, then] : {Case{false, "statePage"}, Case{true, "statePage"}}) {
+        SCOPED_TRACE(on_game_page ? "game page" : "state page");
+        start();
+        if (on_game_page) {
+            open_game(1);
+            settle();
+            ASSERT_NE(game_page(), nullptr);
+        }
+        std::string page = current_scene();
+        open_menu();
+        EXPECT_EQ(app::opened_over_page(), "menu");
+        EXPECT_TRUE(engine().inject_key({"back", platform::KeyPhase::up}));
+        run_for(250);
+        EXPECT_FALSE(menu().is_open());
+        EXPECT_FLOAT_EQ(layer().x(), 0);
+        EXPECT_EQ(current_scene(), page);
+        EXPECT_EQ(app::opened_over_page(), "");
+
+        EXPECT_EQ(engine().inject_key({"back", platform::KeyPhase::up}), on_game_page);
+        settle();
+        EXPECT_EQ(current_scene(), then);
+        TearDown();
+    }
 }
 
 TEST_F(SlideMenuTest, RateThisAppClosesTheMenuShowsTheRatingPopupAndTheNextPressOpens) {

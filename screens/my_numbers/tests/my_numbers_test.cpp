@@ -103,6 +103,37 @@ TEST_F(MyNumbersTest, ALineIsAddedFromTheGamePagesMenuMatchedOnItsDrawsAndDelete
     EXPECT_EQ(current_scene(), "gamePage");
 }
 
+// A removed line comes back, in its place, on "Undo" within a few seconds; after them the removal stands.
+// The remove control takes a touch beside its drawing too.
+TEST_F(MyNumbersTest, ARemovedLineCanBeUndoneForAFewSeconds) {
+    start_served();
+    auto const lines = json::parse(R"({"101": [{"numbers": [2, 40, 41, 47, 66], "bonus": 26},
+        {"numbers": [1, 2, 3, 4, 5], "bonus": 6}]})");
+    std::ofstream(documents() / "tickets.json") << lines.dump();
+    open_powerball();
+    choose_from_menu("My Numbers");
+    settle();
+    auto remove_last = [&] {
+        auto add = find_text("Add Numbers");
+        ASSERT_TRUE(add);
+        // 17 left of the control's centre: outside its drawing of 24, inside its touch area of 44.
+        tap(320 - 22 - 17, add->center().y - 24 - 28);
+        run_for(50);
+    };
+    remove_last();
+    ASSERT_EQ(saved()->at("101").size(), 1u);
+    EXPECT_TRUE(find_text("Line removed."));
+    tap_text("Undo");
+    EXPECT_EQ(saved(), lines);
+    EXPECT_FALSE(find_text("Line removed."));
+
+    remove_last();
+    ASSERT_EQ(saved()->at("101").size(), 1u);
+    run_for(screens::UndoBar::shown_ms + 100);
+    EXPECT_FALSE(find_text("Undo"));
+    EXPECT_EQ(saved()->at("101").size(), 1u);
+}
+
 // From the state page the menu's entry lists the state's games first.
 TEST_F(MyNumbersTest, FromTheStatePageAGameIsChosenFirst) {
     start_served();

@@ -66,8 +66,12 @@ TEST(PayoutRows, PrizeRule) {
         {std::string("Prize"), "Prize"},
         {std::string("Free Ticket"), "Free Ticket"},
         {std::string("$1,000 a Day for Life"), "$1,000 a Day for Life"},
-        {std::string("Jackpot: 2000000/Cash: 1200000"), "$2 Million"},
-        {std::string("Cash: 1200000/Jackpot: 2000000"), "$2 Million"},
+        {std::string("Jackpot: 109000000/Cash: 52300000"), "$109 Million, cash $52.3 Million"},
+        {std::string("Jackpot: 2000000/Cash: 1200000"), "$2 Million, cash $1.2 Million"},
+        {std::string("Cash: 1200000/Jackpot: 2000000"), "$2 Million, cash $1.2 Million"},
+        {std::string("Jackpot: 2000000/Cash: soon"), "$2 Million"},
+        {std::string("Jackpot: 2000000/Cash:"), "$2 Million"},
+        {std::string("Jackpot: 2000000/Other: 1"), "$2 Million"},
         {std::string("Jackpot: $2,000,000/Cash: 1200000"), "0"},
         {std::string("Jackpot:/Cash: 1"), "0"},
         // Without the label, or without the "/", the text is some other wording.
@@ -77,7 +81,39 @@ TEST(PayoutRows, PrizeRule) {
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(data::payout_text(c.prize));
-        EXPECT_EQ(data::prize_text(c.prize), c.shown);
+        EXPECT_EQ(data::prize_text(c.prize, data::CashValue::shown), c.shown);
+    }
+}
+
+TEST(PayoutRows, AMatchedLinesPrizeLeavesTheCashValueOut) {
+    EXPECT_EQ(data::prize_text(std::string("Jackpot: 109000000/Cash: 52300000")), "$109 Million");
+}
+
+TEST(PayoutRows, WinnersRule) {
+    struct Case {
+        PayoutValue winners;
+        char const* shown;
+    };
+    Case const cases[] = {
+        {119264.0, "119,264"},
+        {0.0, "0"},
+        {999.0, "999"},
+        {1000.0, "1,000"},
+        {1234567.0, "1,234,567"},
+        {std::string("119264"), "119,264"},
+        {std::string("12"), "12"},
+        // What is no whole count stands as it is.
+        {2.5, "2.5"},
+        {-1000.0, "-1000"},
+        {1e20, "1e+20"},
+        {std::string("1,000"), "1,000"},
+        {std::string("n/a"), "n/a"},
+        {std::string(" 1000"), " 1000"},
+        {std::string(""), ""},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(data::payout_text(c.winners));
+        EXPECT_EQ(data::winners_text(c.winners), c.shown);
     }
 }
 

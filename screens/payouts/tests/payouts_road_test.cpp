@@ -94,8 +94,12 @@ TEST_F(PayoutsRoad, ATapOnADrawShowsThePayoutsOfThatDrawFromItsFile) {
         auto const& record = records.at(size_t(i - 2));
         auto prize = record["prize"].is_number() ? data::PayoutValue(record["prize"].get<double>())
                                                  : data::PayoutValue(record["prize"].get<std::string>());
-        EXPECT_EQ(texts(i), (std::vector<std::string>{record["match"], data::prize_text(prize),
-                                                      record["num_winners"]}));
+        auto winners = record["num_winners"].is_number()
+                           ? data::PayoutValue(record["num_winners"].get<double>())
+                           : data::PayoutValue(record["num_winners"].get<std::string>());
+        EXPECT_EQ(texts(i),
+                  (std::vector<std::string>{record["match"], data::prize_text(prize, data::CashValue::shown),
+                                            data::winners_text(winners)}));
     }
     EXPECT_GE(drawn, 8) << "the list shows eight and a bit of its rows";
     EXPECT_EQ(alerts(), json::array());
@@ -131,7 +135,8 @@ TEST_F(PayoutsRoad, ADrawWhoseFileTheServerLacksShowsNotAvailableAfterAnotherDra
     EXPECT_EQ(alerts(), json::array()) << "a draw without payouts is no outage";
 }
 
-TEST_F(PayoutsRoad, AFailingServerGivesTheAlertOnceTheDownloadEndsWithTheOverlayUpOrClosed) {
+// With the overlay up its not-available row says it all; closed before the download ends, the alert does.
+TEST_F(PayoutsRoad, AFailingServerGivesTheAlertOnceTheDownloadEndsWithTheOverlayClosed) {
     for (bool closed_first : {false, true}) {
         SCOPED_TRACE(closed_first ? "closed first" : "overlay up");
         open_powerball({"--fail", "payouts", "--latency", "400"});
@@ -147,15 +152,18 @@ TEST_F(PayoutsRoad, AFailingServerGivesTheAlertOnceTheDownloadEndsWithTheOverlay
         }
         EXPECT_EQ(alerts(), json::array()) << "the download has not ended yet";
         settle();
-        EXPECT_EQ(alerts(), json::array({feed_unavailable}));
+        EXPECT_EQ(alerts(), closed_first ? json::array({feed_unavailable}) : json::array());
         EXPECT_EQ(overlay() != nullptr, !closed_first);
         EXPECT_EQ(current_scene(), "gamePage");
-
-        // The alert's button takes its tap: the overlay beneath stays as it was.
-        dismiss_alerts();
-        EXPECT_EQ(alerts(), json::array());
-        EXPECT_EQ(overlay() != nullptr, !closed_first);
-        EXPECT_FLOAT_EQ(game_page()->dim_layer().alpha(), closed_first ? 0 : 0.5f);
+        if (!closed_first) {
+            EXPECT_EQ(texts(1), std::vector<std::string>{screens::payouts_not_available});
+            EXPECT_FLOAT_EQ(game_page()->dim_layer().alpha(), 0.5f);
+        } else {
+            // The alert's button takes its tap: the page beneath stays as it was.
+            dismiss_alerts();
+            EXPECT_EQ(alerts(), json::array());
+            EXPECT_FLOAT_EQ(game_page()->dim_layer().alpha(), 0);
+        }
         TearDown();
     }
 }

@@ -89,7 +89,8 @@ TEST_F(PayoutsAgainstTheServer, OnlyThisDrawsPayoutsAreShown) {
 }
 
 // An error page answered with status 200 is no payouts document: it fails like a network error.
-TEST_F(PayoutsAgainstTheServer, AFailedDownloadAlertsWhenItEndsWhetherTheOverlayIsUpOrNot) {
+// The alert comes only once the overlay has gone: while it is up its not-available row says as much.
+TEST_F(PayoutsAgainstTheServer, AFailedDownloadAlertsWhenItEndsOnceTheOverlayHasGone) {
     struct Case {
         char const* fault;
         bool close_first;
@@ -106,8 +107,12 @@ TEST_F(PayoutsAgainstTheServer, AFailedDownloadAlertsWhenItEndsWhetherTheOverlay
             close_by_back_key();
         EXPECT_EQ(alerts(), json::array());
         settle();
-        EXPECT_EQ(alerts(), json::parse(R"([{"title": "Tarnwick", "message": "Feed temporarily unavaialble.",
-                                             "buttons": ["OK"]}])"));
+        if (close_first)
+            EXPECT_EQ(alerts(),
+                      json::parse(R"([{"title": "Tarnwick", "message": "Feed temporarily unavaialble.",
+                                                 "buttons": ["OK"]}])"));
+        else
+            EXPECT_EQ(alerts(), json::array());
         EXPECT_FALSE(std::filesystem::exists(caches() / "101-2026-12-19.rss"));
         EXPECT_EQ(overlay() != nullptr, !close_first);
         if (overlay()) {

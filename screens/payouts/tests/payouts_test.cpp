@@ -14,7 +14,8 @@ using nlohmann::json;
 using overlaytest::OverlayTest;
 using platform::Color;
 
-Color const category_fill = platform::grey(220 / 255.0f, 0.9f);
+// Opaque, as the pinned header covers the rows scrolled under it.
+Color const category_fill = platform::grey(220 / 255.0f);
 Color const row_fill = platform::grey(250 / 255.0f);
 Color const row_pressed_fill = platform::grey(240 / 255.0f);
 char const not_available[] = "Payout information is not avaialble at this time.";
@@ -57,17 +58,24 @@ TEST_F(PayoutsOverlay, ListsTheCachedPayoutsWithTheirPrizesUnderTheTitle) {
     write_payouts("101", "2016-01-05", R"([
         {"match": "5 + PB", "prize": "Jackpot: 2000000/Cash: 1200000", "num_winners": 1},
         {"match": "5", "prize": 1500000, "num_winners": "2"},
-        {"match": "4 + PB", "prize": "1,000", "num_winners": 14}
+        {"match": "4 + PB", "prize": "1,000", "num_winners": 14},
+        {"match": "4", "prize": 100, "num_winners": 119264}
     ])");
     auto& overlay = open("101", "2016-01-05");
     EXPECT_EQ(payouts_downloads(), 0);
     EXPECT_EQ(overlay.title().text(), "Payouts: 2016-01-05");
-    ASSERT_EQ(overlay.list().num_rows(), 4);
+    ASSERT_EQ(overlay.list().num_rows(), 5);
     using Texts = std::vector<std::string>;
     EXPECT_EQ(texts_of(row_texts(1)), (Texts{"Match", "Prize", "Winners"}));
-    EXPECT_EQ(texts_of(row_texts(2)), (Texts{"5 + PB", "$2 Million", "1"}));
+    EXPECT_EQ(texts_of(row_texts(2)), (Texts{"5 + PB", "$2 Million, cash $1.2 Million", "1"}));
     EXPECT_EQ(texts_of(row_texts(3)), (Texts{"5", "$1.5 Million", "2"}));
     EXPECT_EQ(texts_of(row_texts(4)), (Texts{"4 + PB", "1,000", "14"}));
+    EXPECT_EQ(texts_of(row_texts(5)), (Texts{"4", "$100", "119,264"}));
+    // The jackpot and its cash value wrap in the prize column, whole, and their row grows to hold them.
+    auto jackpot = row_texts(2)[1]->content_bounds();
+    auto row = background(2).content_bounds();
+    EXPECT_GT(jackpot.height(), row_texts(3)[1]->content_bounds().height());
+    EXPECT_GE(row.height() + 1, jackpot.height() + 10);
 }
 
 TEST_F(PayoutsOverlay, TheFirstRecordChoosesTheHeaderAndTheFirstRowIsAlwaysASectionRow) {
@@ -240,7 +248,7 @@ TEST_F(PayoutsOverlay, TextColumnsSitAtTheirOffsetsAndStayInsideTheirColumns) {
         {3, 2, third_column, Fit::wrapped, popup / 4, ""},
         {4, 1, prize_column, Fit::one_line, third_column - prize_column, ""},
         {4, 2, third_column, Fit::wrapped, popup / 4, ""},
-        {5, 0, 0, Fit::one_line, popup, "Free Ticket"},
+        {5, 0, 10, Fit::one_line, popup - 20, "Free Ticket"},
     };
     float line_height = row_texts(2)[1]->height();
     for (auto const& c : columns) {
@@ -251,7 +259,9 @@ TEST_F(PayoutsOverlay, TextColumnsSitAtTheirOffsetsAndStayInsideTheirColumns) {
         auto bounds = text->content_bounds();
         auto row = background(c.row).content_bounds();
         EXPECT_NEAR(bounds.left, left + c.offset, 0.01);
-        EXPECT_NEAR(bounds.center().y, row.top + 19, 0.01);
+        // A row is as high as its tallest text with a margin of 5 at each end, and never under 38.
+        EXPECT_NEAR(bounds.center().y, row.center().y, 0.51);
+        EXPECT_GE(row.height() + 1, std::max(38.0f, bounds.height() + 10));
         EXPECT_FLOAT_EQ(text->font_size(), 12);
         EXPECT_EQ(text->font(), platform::native_system_font);
         EXPECT_EQ(text->align(), platform::TextAlign::left);
@@ -288,7 +298,8 @@ TEST_F(PayoutsOverlay, WithoutAReadablePayoutListTheNotAvailableRowIsTheWholeLis
         auto texts = row_texts(1);
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0]->text(), not_available);
-        EXPECT_FLOAT_EQ(texts[0]->content_bounds().left, overlay.list().content_bounds().left);
+        EXPECT_FLOAT_EQ(texts[0]->content_bounds().left, overlay.list().content_bounds().left + 10);
+        EXPECT_LE(texts[0]->content_bounds().right, overlay.list().content_bounds().right - 10);
         EXPECT_EQ(texts[0]->fill_color(), platform::black());
         TearDown();
     }

@@ -122,8 +122,9 @@ TEST_F(GameRows, RowsAreNeverShorterThanWhatTheyDraw) {
         float height = screens::game_row_height(game, data::read_draw(game));
         EXPECT_EQ(height, layout.height());
         if (c.grows) {
+            // Its lowest text keeps a margin above the row's divider.
             EXPECT_GT(layout.bottom(), layout.rule_height());
-            EXPECT_EQ(height, layout.bottom());
+            EXPECT_EQ(height, layout.bottom() + screens::RowLayout::bottom_margin);
         } else {
             EXPECT_LE(layout.bottom(), layout.rule_height());
             EXPECT_EQ(height, layout.rule_height());

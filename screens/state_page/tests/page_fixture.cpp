@@ -128,6 +128,8 @@ void PageTest::launch(Launch const& setup) {
         options.content_width = setup.content_width;
         options.server_override = setup.server;
         options.clock_epoch = 1457212000; // 5 March 2016
+        options.system_status_bar = setup.browser;
+        options.app_store = !setup.browser;
     });
     if (setup.cached)
         testing_support::write_file(caches() / "states.rss", *setup.cached);

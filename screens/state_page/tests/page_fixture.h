@@ -46,6 +46,8 @@ struct Launch {
     bool payouts_stand_in = true;
     // The application start event before the first frame, as the app sends it.
     bool start_event = false;
+    // As a browser's page runs: under the phone's own status bar, with no store.
+    bool browser = false;
 };
 
 // Stands in for the payouts overlay: keeps its parameters, closes on a tap anywhere as the overlay does

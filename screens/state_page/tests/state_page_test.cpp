@@ -346,4 +346,29 @@ TEST_F(StatePageTest, TheOverviewEntryBuildsThePageAfreshAlsoAfterAnInterstitial
     }
 }
 
+// The gap a pull opens shows an arrow, which turns into the turning wheel once the pull would refresh;
+// nothing shows once the finger lets go.
+TEST_F(StatePageTest, APullShowsAnArrowThenTheWheel) {
+    start();
+    auto top = page()->list().content_bounds().top;
+    struct Step {
+        platform::TouchPhase phase;
+        float dy;
+        bool arrow, wheel;
+    };
+    touch(platform::TouchPhase::began, 160, top + 20);
+    float pulled = 0;
+    for (auto step : {Step{platform::TouchPhase::moved, 30, true, false},
+                      Step{platform::TouchPhase::moved, 100, false, true},
+                      Step{platform::TouchPhase::ended, 100, false, false}}) {
+        SCOPED_TRACE(step.dy);
+        for (; pulled < step.dy; pulled += 10)
+            touch(platform::TouchPhase::moved, 160, top + 20 + pulled + 10);
+        touch(step.phase, 160, top + 20 + step.dy);
+        frames();
+        EXPECT_EQ(page()->pull_indicator().shows_arrow(), step.arrow);
+        EXPECT_EQ(page()->pull_indicator().shows_spinner(), step.wheel);
+    }
+}
+
 } // namespace
