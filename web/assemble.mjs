@@ -67,6 +67,9 @@ if (!installedSource.includes("'./accessible_layer.mjs'")) throw new Error('inst
 const installedJs = hashed(null, 'installed_app', 'mjs',
   Buffer.from(installedSource.replace("'./accessible_layer.mjs'", () => `'./${layerJs}'`)));
 
+const firstPaintScript = readFileSync(join(here, 'first_paint.js'), 'utf8');
+if (/<\/script/i.test(firstPaintScript)) throw new Error('first_paint.js cannot be inlined');
+
 const settings = JSON.parse(readFileSync(join(options.package, 'build-settings.json'), 'utf8'));
 const identity = editionIdentity(settings);
 writeManifest(out, write, { ...identity, iconsDir: options.icons });
@@ -85,6 +88,7 @@ const page = readFileSync(join(here, 'index.html'), 'utf8')
   .replace('{{PROGRESS_JS}}', progressJs)
   .replace('{{EARLY_JS}}', earlyJs)
   .replace('{{INSTALLED_JS}}', installedJs)
+  .replace('{{FIRST_PAINT_SCRIPT}}', () => firstPaintScript)
   .replaceAll('{{THEME_COLOR}}', identity.themeColor)
   .replaceAll('{{TITLE}}', () => identity.name.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`));
 write(join(out, 'index.html'), Buffer.from(page));

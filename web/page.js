@@ -274,9 +274,13 @@
     onRowsShown: () => {
       tarnwick.rowsShownMs = performance.now();
       performance.mark('tarnwick-rows-shown');
+      window.tarnwickFirstPaint?.rowsShown();
     },
     onStorageChanged: storageChanged,
-    onPageChanged: pageChanged,
+    onPageChanged: (key) => {
+      window.tarnwickFirstPaint?.pageChanged(key);
+      pageChanged(key);
+    },
   }).then((Module) => {
     module = Module;
     tarnwick.dump = () => JSON.parse(Module.UTF8ToString(Module._tarnwick_dump()));

@@ -1,0 +1,148 @@
+// The first screen as a picture while the WebAssembly downloads: the headless app drew it at the last
+// publish (web/first_paint_pictures.mjs, under /first-paint/EDITION/), for this viewport and density, with
+// what a reader is told of it. Shown sized and placed as the canvas will be, it goes once the app draws
+// its rows, or shows another page. Saved data newer than the picture means the app will start from it:
+// the picture is not shown then. window.tarnwickFirstPaint is what web/page.js tells and tests read.
+'use strict';
+
+(function () {
+  const config = JSON.parse(document.getElementById('tarnwick-config').textContent);
+  const contentWidth = 320;
+  const width = window.innerWidth || document.documentElement.clientWidth;
+  const height = window.innerHeight || document.documentElement.clientHeight;
+  const density = Math.min(3, Math.max(1, Math.round(window.devicePixelRatio || 1)));
+  const base = `/first-paint/${config.edition}/${width}x${height}`;
+  const scale = width / contentWidth;
+  const contentHeight = Math.max(1, Math.floor(height / scale));
+
+  const state = {
+    // 'waiting', 'shown', 'gone' (the app took over) or 'skipped' (no picture, or saved data is newer).
+    status: 'waiting',
+    shownMs: 0,
+    picture: base + '@' + density + '.png',
+    // The page key (scene|overlay) the picture shows.
+    page: null,
+  };
+  window.tarnwickFirstPaint = state;
+
+  let layer = null;
+  let appTookOver = false;
+
+  // The saved catalogue's time of writing (IDBFS's record of the file), or 0 without one.
+  function savedSince(database, path) {
+    return new Promise((done) => {
+      if (!window.indexedDB) return done(0);
+      const request = indexedDB.open(database);
+      request.onupgradeneeded = () => request.transaction.abort();
+      request.onerror = () => done(0);
+      request.onsuccess = () => {
+        const db = request.result;
+        try {
+          const read = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').get(path);
+          read.onsuccess = () => done(read.result ? new Date(read.result.timestamp).getTime() || 1 : 0);
+          read.onerror = () => done(0);
+        } catch {
+          done(0);
+        } finally {
+          db.close();
+        }
+      };
+    });
+  }
+
+  function skip() {
+    if (state.status === 'waiting') state.status = 'skipped';
+  }
+
+  function place(element, bounds) {
+    const [left, top, right, bottom] = bounds;
+    Object.assign(element.style, {
+      position: 'absolute', left: left * scale + 'px', top: top * scale + 'px',
+      width: (right - left) * scale + 'px', height: (bottom - top) * scale + 'px', margin: '0', opacity: '0',
+      overflow: 'hidden',
+    });
+  }
+
+  function stripColour(image) {
+    try {
+      const sample = document.createElement('canvas');
+      sample.width = sample.height = 1;
+      const context = sample.getContext('2d');
+      context.drawImage(image, 1, 1, 1, 1, 0, 0, 1, 1);
+      const [r, g, b] = context.getImageData(0, 0, 1, 1).data;
+      return `rgb(${r}, ${g}, ${b})`;
+    } catch {
+      return 'transparent';
+    }
+  }
+
+  function show(image, about) {
+    if (appTookOver || state.status !== 'waiting') return;
+    layer = document.createElement('div');
+    layer.id = 'first-paint';
+    // Over the canvas and the splash (whose progress goes on beneath), at the canvas's own place and size;
+    // touches pass through to the canvas.
+    layer.style.cssText = `position: fixed; top: 0; left: 50%; transform: translateX(-50%); z-index: 1;
+      pointer-events: none; background: #fff;
+      width: ${contentWidth * scale}px; height: ${contentHeight * scale}px; overflow: hidden;`;
+    image.alt = '';
+    image.setAttribute('aria-hidden', 'true');
+    image.style.cssText = 'display: block; width: 100%; height: 100%;';
+    layer.appendChild(image);
+    // The strip's time of day is the drawing's: covered in the strip's own colour until the app draws it.
+    const strip = stripColour(image);
+    for (const bounds of about.clock || []) {
+      const cover = document.createElement('div');
+      place(cover, bounds);
+      Object.assign(cover.style, { opacity: '1', background: strip });
+      cover.setAttribute('aria-hidden', 'true');
+      layer.appendChild(cover);
+    }
+    for (const line of about.lines) {
+      const element = document.createElement(line.heading ? 'h1' : 'p');
+      element.textContent = line.text;
+      place(element, line.bounds);
+      layer.appendChild(element);
+    }
+    document.body.appendChild(layer);
+    state.page = about.page;
+    state.status = 'shown';
+    state.shownMs = performance.now();
+    performance.mark('tarnwick-first-paint');
+  }
+
+  function remove() {
+    appTookOver = true;
+    if (layer) layer.remove();
+    layer = null;
+    if (state.status === 'shown') state.status = 'gone';
+    else skip();
+  }
+
+  window.tarnwickFirstPaint.rowsShown = remove;
+  // Another page than the picture's (an alert over it, say) is no page the picture may stand for.
+  window.tarnwickFirstPaint.pageChanged = (key) => {
+    if (key !== state.page) remove();
+  };
+
+  const dataDir = '/' + config.edition;
+  const picture = () => new Promise((done) => {
+    const image = new Image();
+    image.decoding = 'async';
+    image.onload = () => done(image);
+    image.onerror = () => done(null);
+    image.src = state.picture;
+  });
+  // On a first visit the picture is asked for at once; with saved data only once its time says it is newer.
+  savedSince(dataDir, dataDir + '/caches/states.rss').then(async (saved) => {
+    const shown = saved ? null : picture();
+    const answer = await fetch(base + '.json', { headers: { 'Cache-Control': 'no-cache' } }).catch(() => null);
+    const about = answer && answer.ok ? await answer.json().catch(() => null) : null;
+    const usable = about && Array.isArray(about.lines) && about.content &&
+      about.content.width === contentWidth && about.content.height === contentHeight && about.drawn > saved;
+    if (!usable) return skip();
+    const image = await (shown || picture());
+    if (!image) return skip();
+    show(image, about);
+  }).catch(skip);
+})();
