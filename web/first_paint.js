@@ -1,8 +1,8 @@
 // The first screen as a picture while the WebAssembly downloads: the headless app drew it at the last
 // publish (web/first_paint_pictures.mjs, under /first-paint/EDITION/), for this viewport and density, with
 // what a reader is told of it. Shown sized and placed as the canvas will be, it goes once the app draws
-// its rows, or shows another page. Saved data newer than the picture means the app will start from it:
-// the picture is not shown then. window.tarnwickFirstPaint is what web/page.js tells and tests read.
+// its rows, or shows another page. Only a first visit asks for it: with saved data the app starts from
+// those. window.tarnwickFirstPaint is what web/page.js tells and tests read.
 'use strict';
 
 (function () {
@@ -28,21 +28,21 @@
   let layer = null;
   let appTookOver = false;
 
-  // The saved catalogue's time of writing (IDBFS's record of the file), or 0 without one.
-  function savedSince(database, path) {
+  // Whether the saved folders (IDBFS's database) hold the catalogue: the app then starts from them.
+  function saved(database, path) {
     return new Promise((done) => {
-      if (!window.indexedDB) return done(0);
+      if (!window.indexedDB) return done(false);
       const request = indexedDB.open(database);
       request.onupgradeneeded = () => request.transaction.abort();
-      request.onerror = () => done(0);
+      request.onerror = () => done(false);
       request.onsuccess = () => {
         const db = request.result;
         try {
-          const read = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').get(path);
-          read.onsuccess = () => done(read.result ? new Date(read.result.timestamp).getTime() || 1 : 0);
-          read.onerror = () => done(0);
+          const count = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').count(path);
+          count.onsuccess = () => done(count.result > 0);
+          count.onerror = () => done(false);
         } catch {
-          done(0);
+          done(false);
         } finally {
           db.close();
         }
@@ -133,16 +133,17 @@
     image.onerror = () => done(null);
     image.src = state.picture;
   });
-  // On a first visit the picture is asked for at once; with saved data only once its time says it is newer.
-  savedSince(dataDir, dataDir + '/caches/states.rss').then(async (saved) => {
-    const shown = saved ? null : picture();
+  // Only a first visit: with saved data the app's first frame shows that, which the picture (newer or
+  // not) would only flicker ahead of.
+  saved(dataDir, dataDir + '/caches/states.rss').then(async (found) => {
+    if (found) return skip();
+    const shown = picture();
     const answer = await fetch(base + '.json', { headers: { 'Cache-Control': 'no-cache' } }).catch(() => null);
     const about = answer && answer.ok ? await answer.json().catch(() => null) : null;
     const usable = about && Array.isArray(about.lines) && about.content &&
-      about.content.width === contentWidth && about.content.height === contentHeight && about.drawn > saved;
-    if (!usable) return skip();
-    const image = await (shown || picture());
-    if (!image) return skip();
+      about.content.width === contentWidth && about.content.height === contentHeight;
+    const image = await shown;
+    if (!usable || !image) return skip();
     show(image, about);
   }).catch(skip);
 })();

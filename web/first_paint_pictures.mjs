@@ -123,7 +123,6 @@ async function main() {
         let dump = null;
         for (const density of options.densities) dump = draw(options, server, edition, viewport, density, into);
         const about = {
-          drawn: Date.now(),
           content: dump.content,
           page: dump.scenes.current + '|' + (dump.scenes.overlay || ''),
           lines: readerLines(dump),

@@ -1,6 +1,6 @@
 // Before the WebAssembly arrives a first visit shows the first screen as the headless app drew it at the
 // publish, with its text for a reader; the app's first frame with rows takes its place without a visible
-// change. A visit with saved data newer than the picture never asks for it.
+// change. A visit with saved data never asks for it.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { open } from './browser.mjs';
@@ -113,7 +113,7 @@ describe('the first screen before the WebAssembly', () => {
     });
   }
 
-  it('a visit with saved data newer than the picture does not ask for it', async (t) => {
+  it('a visit with saved data does not ask for the picture', async (t) => {
     const page = await heldBack(t);
     page.release();
     await page.goto(run.site.url + '/');
@@ -124,6 +124,6 @@ describe('the first screen before the WebAssembly', () => {
     await page.reload();
     await page.waitForFunction(() => window.tarnwickFirstPaint.status !== 'waiting', { timeout: 30000 });
     assert.equal(await firstPaint(page), 'skipped');
-    assert.ok(!page.asked.some((asked) => /^\/first-paint\/.*\.png$/.test(asked)), JSON.stringify(page.asked));
+    assert.ok(!page.asked.some((asked) => asked.startsWith('/first-paint/')), JSON.stringify(page.asked));
   });
 });
