@@ -82,7 +82,6 @@ const config = { edition: options.edition, wasm, wasmSize: statSync(join(out, wa
 const configText = JSON.stringify(config).replace(/</g, '\\u003c');
 const page = readFileSync(join(here, 'index.html'), 'utf8')
   .replace('{{CONFIG}}', () => configText)
-  .replace('{{WASM}}', wasm)
   .replace('{{APP_JS}}', appJs)
   .replace('{{PAGE_JS}}', pageJs)
   .replace('{{PROGRESS_JS}}', progressJs)

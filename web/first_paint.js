@@ -28,6 +28,24 @@
   let layer = null;
   let appTookOver = false;
 
+  // The link is shared: the picture's bytes first, then the app's. The WebAssembly's preload and the
+  // package wait until the picture is in (or none is coming); web/page.js waits on settled.
+  let settle = null;
+  state.settled = new Promise((done) => {
+    settle = done;
+  });
+  function startApp() {
+    if (!settle) return;
+    const preload = document.createElement('link');
+    Object.assign(preload, { rel: 'preload', href: config.wasm, as: 'fetch', type: 'application/wasm' });
+    preload.crossOrigin = 'anonymous';
+    document.head.appendChild(preload);
+    settle();
+    settle = null;
+  }
+  // A picture that is slow to come is not worth the app's start.
+  setTimeout(startApp, 2000);
+
   // Whether the saved folders (IDBFS's database) hold the catalogue: the app then starts from them.
   function saved(database, path) {
     return new Promise((done) => {
@@ -52,6 +70,7 @@
 
   function skip() {
     if (state.status === 'waiting') state.status = 'skipped';
+    startApp();
   }
 
   function place(element, bounds) {
@@ -109,6 +128,7 @@
     state.status = 'shown';
     state.shownMs = performance.now();
     performance.mark('tarnwick-first-paint');
+    startApp();
   }
 
   function remove() {
