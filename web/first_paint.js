@@ -16,7 +16,7 @@
   const contentHeight = Math.max(1, Math.floor(height / scale));
 
   const state = {
-    // 'waiting', 'shown', 'gone' (the app took over) or 'skipped' (no picture, or saved data is newer).
+    // 'waiting', 'shown', 'gone' (the app took over) or 'skipped' (no picture for this visit).
     status: 'waiting',
     shownMs: 0,
     picture: base + '@' + density + '.png',
