@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { open } from './browser.mjs';
-import { pending, servedInBrowser, shownTexts, until } from './harness.mjs';
+import { front, pending, servedInBrowser, shownTexts, until } from './harness.mjs';
 
 const run = servedInBrowser();
 
@@ -84,11 +84,15 @@ describe('the first screen before the WebAssembly', () => {
       const told = await page.evaluate(() => ({
         headings: [...document.querySelectorAll('#first-paint h1')].map((element) => element.textContent),
         lines: [...document.querySelectorAll('#first-paint p')].map((element) => element.textContent),
+        covers: document.querySelectorAll('#first-paint div[aria-hidden="true"]').length,
         ready: window.tarnwick.ready,
       }));
       assert.equal(told.ready, false);
       assert.deepEqual(told.headings, [heading]);
       assert.ok(told.lines.some((line) => row.test(line)), JSON.stringify(told));
+      // The strip's time of day is the drawing's: neither said nor shown.
+      assert.ok(!told.lines.some((line) => /^\d{1,2}:\d{2} [AP]M$/.test(line)), JSON.stringify(told));
+      assert.equal(told.covers, 1);
       await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
       const picture = await page.screenshot({ type: 'png' });
 
@@ -125,5 +129,19 @@ describe('the first screen before the WebAssembly', () => {
     await page.waitForFunction(() => window.tarnwickFirstPaint.status !== 'waiting', { timeout: 30000 });
     assert.equal(await firstPaint(page), 'skipped');
     assert.ok(!page.asked.some((asked) => asked.startsWith('/first-paint/')), JSON.stringify(page.asked));
+  });
+
+  it('a catalogue that fails takes the picture away with the app\'s alert', async (t) => {
+    const site = await front(run.site.url, (request) => (request.url.startsWith('/lottery/xmltojson.php') ? 500 : null));
+    t.after(() => site.stop());
+    const page = await heldBack(t);
+    await page.goto(site.url + '/');
+    await page.waitForFunction(() => window.tarnwickFirstPaint.status !== 'waiting', { timeout: 30000 });
+    assert.equal(await firstPaint(page), 'shown');
+    page.release();
+    await page.waitForFunction(() => window.tarnwick.ready, { timeout: 60000 });
+    await until(page, (state) => !pending(state) && state, 'the failed start settled');
+    await page.waitForFunction(() => window.tarnwickFirstPaint.status === 'gone', { timeout: 30000 });
+    assert.equal(await page.evaluate(() => document.getElementById('first-paint')), null);
   });
 });
