@@ -72,6 +72,9 @@ const installedJs = hashed(null, 'installed_app', 'mjs',
 // The service worker loads it by this name (importScripts); its bytes are part of the worker's version.
 write(join(out, 'alerts_worker.js'), readFileSync(join(here, 'alerts_worker.js')));
 
+const firstPaintScript = readFileSync(join(here, 'first_paint.js'), 'utf8');
+if (/<\/script/i.test(firstPaintScript)) throw new Error('first_paint.js cannot be inlined');
+
 const settings = JSON.parse(readFileSync(join(options.package, 'build-settings.json'), 'utf8'));
 const identity = editionIdentity(settings);
 writeManifest(out, write, { ...identity, iconsDir: options.icons });
@@ -84,12 +87,12 @@ const config = { edition: options.edition, wasm, wasmSize: statSync(join(out, wa
 const configText = JSON.stringify(config).replace(/</g, '\\u003c');
 const page = readFileSync(join(here, 'index.html'), 'utf8')
   .replace('{{CONFIG}}', () => configText)
-  .replace('{{WASM}}', wasm)
   .replace('{{APP_JS}}', appJs)
   .replace('{{PAGE_JS}}', pageJs)
   .replace('{{PROGRESS_JS}}', progressJs)
   .replace('{{EARLY_JS}}', earlyJs)
   .replace('{{INSTALLED_JS}}', installedJs)
+  .replace('{{FIRST_PAINT_SCRIPT}}', () => firstPaintScript)
   .replaceAll('{{THEME_COLOR}}', identity.themeColor)
   .replaceAll('{{TITLE}}', () => identity.name.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`));
 write(join(out, 'index.html'), Buffer.from(page));

@@ -88,11 +88,13 @@
   // The splash shows these downloads' progress (web/download_progress.js).
   const download = window.tarnwickDownload;
   download.expect(config.wasmSize + wantedFiles.reduce((sum, file) => sum + config.sizes[file], 0));
-  const packageFiles = Promise.all(wantedFiles.map(async (file) => {
+  // After the first screen's picture, if one comes (web/first_paint.js).
+  const pictureIn = window.tarnwickFirstPaint?.settled || Promise.resolve();
+  const packageFiles = pictureIn.then(() => Promise.all(wantedFiles.map(async (file) => {
     const answer = download.counted(await fetch(config.package + file));
     if (!answer.ok) throw new Error(file + ': HTTP ' + answer.status);
     return [file, new Uint8Array(await answer.arrayBuffer())];
-  }));
+  })));
 
   // Without a saved catalogue the app's first request is for it: asked now (web/early_answers.js).
   window.tarnwickEarly.askUnlessSaved(window.location.origin + '/lottery/xmltojson.php', dataDir,
@@ -261,7 +263,7 @@
     locateFile: (name) => (name.endsWith('.wasm') ? config.wasm : name),
     // The WebAssembly compiles as it arrives, counted for the splash; the fetch takes the preloaded answer.
     instantiateWasm: (imports, receive) => {
-      const answer = fetch(config.wasm, { credentials: 'same-origin' }).then((response) => {
+      const answer = pictureIn.then(() => fetch(config.wasm, { credentials: 'same-origin' })).then((response) => {
         if (!response.ok) throw new Error(config.wasm + ': HTTP ' + response.status);
         return download.counted(response);
       });
@@ -291,9 +293,13 @@
     onRowsShown: () => {
       tarnwick.rowsShownMs = performance.now();
       performance.mark('tarnwick-rows-shown');
+      window.tarnwickFirstPaint?.rowsShown();
     },
     onStorageChanged: storageChanged,
-    onPageChanged: pageChanged,
+    onPageChanged: (key) => {
+      window.tarnwickFirstPaint?.pageChanged(key);
+      pageChanged(key);
+    },
     // web/installed_app.mjs says it to a screen reader.
     onAnnounce: (text) => document.dispatchEvent(new CustomEvent('tarnwick-announce', { detail: text })),
   }).then((Module) => {

@@ -1,0 +1,147 @@
+// Before the WebAssembly arrives a first visit shows the first screen as the headless app drew it at the
+// publish, with its text for a reader; the app's first frame with rows takes its place without a visible
+// change. A visit with saved data never asks for it.
+import assert from 'node:assert/strict';
+import { describe, it } from 'node:test';
+import { open } from './browser.mjs';
+import { front, pending, servedInBrowser, shownTexts, until } from './harness.mjs';
+
+const run = servedInBrowser();
+
+// The page with the WebAssembly held back until release() is called.
+async function heldBack(t) {
+  const context = await run.browser.createBrowserContext();
+  const page = await open(context);
+  t.after(async () => {
+    t.diagnostic(page.consoleLines.join('\n'));
+    await context.close();
+  });
+  const held = [];
+  let holding = true;
+  page.asked = [];
+  await page.setRequestInterception(true);
+  page.on('request', (request) => {
+    page.asked.push(new URL(request.url()).pathname);
+    if (holding && /\.wasm$/.test(request.url())) held.push(request);
+    else request.continue();
+  });
+  page.release = () => {
+    holding = false;
+    held.splice(0).forEach((request) => request.continue());
+  };
+  return page;
+}
+
+const firstPaint = (page) => page.evaluate(() => window.tarnwickFirstPaint.status);
+
+// Of the two screenshots, the share of device pixels that differ by more than antialiasing makes (no pixel
+// of the other within one pixel of the same place comes near it), outside the bands given (device pixel
+// rows [top, bottom)).
+async function differingShare(page, one, other, skipped) {
+  return page.evaluate(async (pngs, skipped) => {
+    const pixels = async (base64) => {
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      return context.getImageData(0, 0, bitmap.width, bitmap.height);
+    };
+    const [a, b] = await Promise.all(pngs.map(pixels));
+    const width = Math.min(a.width, b.width);
+    const height = Math.min(a.height, b.height);
+    const near = (i, j) => Math.abs(a.data[i] - b.data[j]) <= 48 && Math.abs(a.data[i + 1] - b.data[j + 1]) <= 48 &&
+      Math.abs(a.data[i + 2] - b.data[j + 2]) <= 48;
+    let compared = 0;
+    let differing = 0;
+    for (let y = 1; y < height - 1; y++) {
+      if (skipped.some(([top, bottom]) => y >= top && y < bottom)) continue;
+      for (let x = 1; x < width - 1; x++) {
+        const i = (y * a.width + x) * 4;
+        compared += 1;
+        let matched = false;
+        for (let dy = -1; dy <= 1 && !matched; dy++)
+          for (let dx = -1; dx <= 1 && !matched; dx++) matched = near(i, ((y + dy) * b.width + x + dx) * 4);
+        if (!matched) differing += 1;
+      }
+    }
+    return differing / compared;
+  }, [one, other].map((png) => png.toString('base64')), skipped);
+}
+
+describe('the first screen before the WebAssembly', () => {
+  const cases = [
+    { edition: 'state', path: '/', heading: 'New York', row: /^Powerball, / },
+    { edition: 'all', path: '/all/', heading: 'Select A State', row: /^California$/ },
+  ];
+  for (const { edition, path, heading, row } of cases) {
+    it(`the ${edition} edition shows its first screen, which the app's first rows replace unchanged`, async (t) => {
+      const page = await heldBack(t);
+      await page.goto(run.site.url + path);
+      await page.waitForFunction(() => window.tarnwickFirstPaint.status !== 'waiting', { timeout: 30000 });
+      assert.equal(await firstPaint(page), 'shown');
+      // What a reader is told: the page's heading and its rows, before the app has started.
+      const told = await page.evaluate(() => ({
+        headings: [...document.querySelectorAll('#first-paint h1')].map((element) => element.textContent),
+        lines: [...document.querySelectorAll('#first-paint p')].map((element) => element.textContent),
+        covers: document.querySelectorAll('#first-paint div[aria-hidden="true"]').length,
+        ready: window.tarnwick.ready,
+      }));
+      assert.equal(told.ready, false);
+      assert.deepEqual(told.headings, [heading]);
+      assert.ok(told.lines.some((line) => row.test(line)), JSON.stringify(told));
+      // The strip's time of day is the drawing's: neither said nor shown.
+      assert.ok(!told.lines.some((line) => /^\d{1,2}:\d{2} [AP]M$/.test(line)), JSON.stringify(told));
+      assert.equal(told.covers, 1);
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+      const picture = await page.screenshot({ type: 'png' });
+
+      page.release();
+      await page.waitForFunction(() => window.tarnwick.rowsShownMs > 0, { timeout: 60000 });
+      assert.equal(await firstPaint(page), 'gone');
+      assert.equal(await page.evaluate(() => document.getElementById('first-paint')), null);
+      const dump = await until(page, (state) => !pending(state) && state, 'the first screen loaded');
+      const frame = await page.screenshot({ type: 'png' });
+
+      // Left out: the status strip's clock (covered in the picture) and the time of the catalogue's
+      // fetch, both of the moment they were drawn.
+      const deviceScale = await page.evaluate(() => window.tarnwick.scale * window.devicePixelRatio);
+      const band = ([top, bottom]) => [Math.floor(top * deviceScale) - 2, Math.ceil(bottom * deviceScale) + 2];
+      const skipped = [band([0, dump.content.statusBarHeight])];
+      for (const text of shownTexts(dump).filter((shown) => /^Last Updated /.test(shown.text)))
+        skipped.push(band([text.top, text.bottom]));
+      const share = await differingShare(page, picture, frame, skipped);
+      // The browser's own FreeType build lays a few glyphs a device pixel off the desktop's (0.4% of the
+      // pixels here); another page, other rows or a moved layout differ in many times more.
+      assert.ok(share < 0.01, `${(share * 100).toFixed(2)}% of the pixels differ`);
+    });
+  }
+
+  it('a visit with saved data does not ask for the picture', async (t) => {
+    const page = await heldBack(t);
+    page.release();
+    await page.goto(run.site.url + '/');
+    await page.waitForFunction(() => window.tarnwick.rowsShownMs > 0, { timeout: 60000 });
+    await until(page, (state) => !pending(state) && state, 'the state page loaded');
+    await page.evaluate(() => window.tarnwick.saved());
+    page.asked.length = 0;
+    await page.reload();
+    await page.waitForFunction(() => window.tarnwickFirstPaint.status !== 'waiting', { timeout: 30000 });
+    assert.equal(await firstPaint(page), 'skipped');
+    assert.ok(!page.asked.some((asked) => asked.startsWith('/first-paint/')), JSON.stringify(page.asked));
+  });
+
+  it('a catalogue that fails takes the picture away with the app\'s alert', async (t) => {
+    const site = await front(run.site.url, (request) => (request.url.startsWith('/lottery/xmltojson.php') ? 500 : null));
+    t.after(() => site.stop());
+    const page = await heldBack(t);
+    await page.goto(site.url + '/');
+    await page.waitForFunction(() => window.tarnwickFirstPaint.status !== 'waiting', { timeout: 30000 });
+    assert.equal(await firstPaint(page), 'shown');
+    page.release();
+    await page.waitForFunction(() => window.tarnwick.ready, { timeout: 60000 });
+    await until(page, (state) => !pending(state) && state, 'the failed start settled');
+    await page.waitForFunction(() => window.tarnwickFirstPaint.status === 'gone', { timeout: 30000 });
+    assert.equal(await page.evaluate(() => document.getElementById('first-paint')), null);
+  });
+});
