@@ -276,6 +276,7 @@
       performance.mark('tarnwick-rows-shown');
     },
     onStorageChanged: storageChanged,
+    onWholeFaceWanted: (file) => window.tarnwickWholeFonts.bring(module, config, packageDir, file),
     onPageChanged: pageChanged,
   }).then((Module) => {
     module = Module;

@@ -27,6 +27,7 @@ std::vector<Renderer*>& live_renderers() {
 SdlRenderer::SdlRenderer(RendererSetup setup)
     : m_setup(std::move(setup)), m_scale(m_setup.scale > 0 ? m_setup.scale : 1),
       m_fonts(m_setup.package_dir, m_setup.font_map, m_setup.log) {
+    m_fonts.on_glyph_missing = m_setup.on_glyph_missing;
     int width = std::max(1, static_cast<int>(std::lround(m_setup.content_width * m_scale)));
     int height = std::max(1, static_cast<int>(std::lround(m_setup.content_height * m_scale)));
     if (m_setup.window) {
@@ -159,6 +160,12 @@ std::optional<uint64_t> SdlRenderer::queued_since() const {
 bool SdlRenderer::package_has(std::string const& file) const {
     std::error_code error;
     return !file.empty() && std::filesystem::is_regular_file(m_setup.package_dir / file, error);
+}
+
+void SdlRenderer::package_changed() {
+    m_fonts.reopen();
+    m_texts.clear();
+    m_images.forget_misses();
 }
 
 bool SdlRenderer::has_image(std::string const& asset) {

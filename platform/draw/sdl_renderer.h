@@ -47,6 +47,7 @@ public:
     bool save_png(std::filesystem::path const& file) override;
     Size measure_text(TextOptions const& options) override;
     bool has_image(std::string const& asset) override;
+    void package_changed() override;
     CacheUse cache_use() const override { return {m_texts.bytes(), m_images.bytes()}; }
 
     void fill_quad(Quad const& corners, Color top, Color bottom) override;
