@@ -9,6 +9,7 @@ import { mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync }
 import { dirname, join, relative } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
+import { isFontFile, subsetFont } from './font_subset.mjs';
 import { editionIdentity, writeManifest, writeWorker } from './installable.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -45,21 +46,34 @@ rmSync(out, { recursive: true, force: true });
 mkdirSync(out, { recursive: true });
 
 const packageFiles = walk(options.package).map((path) => relative(options.package, path)).sort();
+// The package holds each font face cut down; the whole one is fetched when a text needs more of it.
+const packageBytes = new Map(packageFiles.map((file) => {
+  const source = join(options.package, file);
+  return [file, isFontFile(file) ? subsetFont(source) : readFileSync(source)];
+}));
 const packageHash = createHash('sha256');
-for (const file of packageFiles) packageHash.update(file + '\0').update(readFileSync(join(options.package, file)));
+for (const file of packageFiles) packageHash.update(file + '\0').update(packageBytes.get(file));
 const packageDir = 'package.' + packageHash.digest('hex').slice(0, 12) + '/';
-for (const file of packageFiles) write(join(out, packageDir, file), readFileSync(join(options.package, file)));
+for (const file of packageFiles) write(join(out, packageDir, file), packageBytes.get(file));
 
 const hashed = (source, name, ext, bytes = readFileSync(source)) => {
   const file = `${name}.${hash(bytes)}.${ext}`;
   write(join(out, file), bytes);
   return file;
 };
+// Outside the package: loaded only when a text needs a character that the package's cut lacks.
+const wholeFonts = Object.fromEntries(packageFiles.filter(isFontFile).map((file) => {
+  const [, name, ext] = /^fonts\/(.+)\.(\w+)$/.exec(file);
+  return [file, hashed(join(options.package, file), 'whole-fonts/' + name, ext)];
+}));
+for (const file of packageFiles.filter((file) => /^fonts\/[^/]+\.(copyright|md)$/.test(file)))
+  write(join(out, 'whole-fonts', file.slice('fonts/'.length)), packageBytes.get(file));
 const appJs = hashed(join(options.app, 'tarnwick.js'), 'tarnwick', 'js');
 const wasm = hashed(join(options.app, 'tarnwick.wasm'), 'tarnwick', 'wasm');
 const pageJs = hashed(join(here, 'page.js'), 'page', 'js');
 const progressJs = hashed(join(here, 'download_progress.js'), 'download_progress', 'js');
 const earlyJs = hashed(join(here, 'early_answers.js'), 'early_answers', 'js');
+const wholeFontsJs = hashed(join(here, 'whole_fonts.js'), 'whole_fonts', 'js');
 const layerJs = hashed(join(here, 'accessible_layer.mjs'), 'accessible_layer', 'mjs');
 const alertsJs = hashed(join(here, 'alerts_page.mjs'), 'alerts_page', 'mjs');
 // The module imports the layer and the alerts under their hashed names.
@@ -80,9 +94,9 @@ const identity = editionIdentity(settings);
 writeManifest(out, write, { ...identity, iconsDir: options.icons });
 
 // The sizes let the splash show the downloads' progress.
-const sizes = Object.fromEntries(packageFiles.map((file) => [file, statSync(join(options.package, file)).size]));
+const sizes = Object.fromEntries(packageFiles.map((file) => [file, packageBytes.get(file).length]));
 const config = { edition: options.edition, wasm, wasmSize: statSync(join(out, wasm)).size, package: packageDir,
-  files: packageFiles, sizes };
+  files: packageFiles, sizes, wholeFonts };
 // "<" cannot end the script element from inside the JSON.
 const configText = JSON.stringify(config).replace(/</g, '\\u003c');
 const page = readFileSync(join(here, 'index.html'), 'utf8')
@@ -91,6 +105,7 @@ const page = readFileSync(join(here, 'index.html'), 'utf8')
   .replace('{{PAGE_JS}}', pageJs)
   .replace('{{PROGRESS_JS}}', progressJs)
   .replace('{{EARLY_JS}}', earlyJs)
+  .replace('{{WHOLE_FONTS_JS}}', wholeFontsJs)
   .replace('{{INSTALLED_JS}}', installedJs)
   .replace('{{FIRST_PAINT_SCRIPT}}', () => firstPaintScript)
   .replaceAll('{{THEME_COLOR}}', identity.themeColor)

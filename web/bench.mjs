@@ -31,8 +31,10 @@ cpSync(join(buildWeb, 'state'), site, { recursive: true });
 const bareDir = join(site, 'bare');
 cpSync(new URL('../bench/bare_page.html', import.meta.url).pathname, join(bareDir, 'index.html'));
 for (const file of ['bare_page.js', 'bare_page.wasm']) cpSync(join(options.bare, file), join(bareDir, file));
-const packageDir = readFileSync(join(site, 'index.html'), 'utf8').match(/"package":"(package\.[0-9a-f]+\/)"/)[1];
-cpSync(join(site, packageDir, 'fonts/LiberationSans-Regular.ttf'), join(bareDir, 'LiberationSans-Regular.ttf'));
+// The whole face, as the bare page had it before the app's were cut down.
+const wholeFace = readFileSync(join(site, 'index.html'), 'utf8')
+  .match(/"fonts\/LiberationSans-Regular\.ttf":"(whole-fonts\/LiberationSans-Regular\.[0-9a-f]+\.ttf)"/)[1];
+cpSync(join(site, wholeFace), join(bareDir, 'LiberationSans-Regular.ttf'));
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.wasm': 'application/wasm',
   '.json': 'application/json', '.webmanifest': 'application/manifest+json',

@@ -41,6 +41,6 @@ function(tarnwick_web_executable target)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sFORCE_FILESYSTEM=1 -lidbfs.js
     -sUSE_SDL=0 -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
     "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain,UTF8ToString,addRunDependency,removeRunDependency]"
-    "-sEXPORTED_FUNCTIONS=[_main,_tarnwick_dump,_tarnwick_back,_tarnwick_resize]")
+    "-sEXPORTED_FUNCTIONS=[_main,_tarnwick_dump,_tarnwick_back,_tarnwick_resize,_tarnwick_package_changed]")
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
 endfunction()

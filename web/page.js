@@ -296,6 +296,7 @@
       window.tarnwickFirstPaint?.rowsShown();
     },
     onStorageChanged: storageChanged,
+    onWholeFaceWanted: (file) => window.tarnwickWholeFonts.bring(module, config, packageDir, file),
     onPageChanged: (key) => {
       window.tarnwickFirstPaint?.pageChanged(key);
       pageChanged(key);

@@ -12,6 +12,35 @@ namespace {
 constexpr char fallback_file[] = "fonts/LiberationSans-Regular.ttf";
 constexpr char fallback_bold_file[] = "fonts/LiberationSans-Bold.ttf";
 
+// The code points of UTF-8 text; a byte that starts no well-formed sequence is passed over.
+template <typename Each> void each_code_point(std::string const& text, Each each) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned char lead = byte(i);
+        int length = lead < 0x80           ? 1
+                     : (lead >> 5) == 0x6  ? 2
+                     : (lead >> 4) == 0xE  ? 3
+                     : (lead >> 3) == 0x1E ? 4
+                                           : 0;
+        if (length == 0 || i + length > text.size()) {
+            ++i;
+            continue;
+        }
+        Uint32 point = length == 1 ? lead : lead & (0x7F >> length);
+        bool formed = true;
+        for (int k = 1; k < length && formed; ++k) {
+            formed = (byte(i + k) & 0xC0) == 0x80;
+            point = point << 6 | (byte(i + k) & 0x3F);
+        }
+        if (!formed) {
+            ++i;
+            continue;
+        }
+        each(point);
+        i += length;
+    }
+}
+
 } // namespace
 
 FontLibrary::FontLibrary(std::filesystem::path package_dir, nlohmann::json font_map,
@@ -103,6 +132,30 @@ TTF_Font* FontLibrary::open(std::string const& name, int pixel_size) {
             return nullptr;
         m_resolved[name] = sans;
     }
+}
+
+void FontLibrary::check_glyphs(std::string const& name, TTF_Font* font, std::string const& text) {
+    if (!on_glyph_missing || !font)
+        return;
+    FontFile const& file = resolve(name);
+    if (file.path.empty() || m_told_missing.contains(file.path))
+        return;
+    bool missing = false;
+    each_code_point(text, [&](Uint32 point) {
+        // Line breaks and tabs are laid out, not drawn.
+        missing = missing || (point >= 0x20 && !TTF_GlyphIsProvided32(font, point));
+    });
+    if (!missing)
+        return;
+    m_told_missing.insert(file.path);
+    on_glyph_missing(file.path);
+}
+
+void FontLibrary::reopen() {
+    for (auto& [key, font] : m_open)
+        if (font)
+            TTF_CloseFont(font);
+    m_open.clear();
 }
 
 } // namespace platform

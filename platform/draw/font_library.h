@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -35,6 +36,13 @@ public:
     FontFile const& resolve(std::string const& name);
     // The named font at this pixel size; null only when no face can be found or opened.
     TTF_Font* open(std::string const& name, int pixel_size);
+    // Tells on_glyph_missing, once per file, of a text that holds a character the named font's face lacks.
+    void check_glyphs(std::string const& name, TTF_Font* font, std::string const& text);
+    // Closes every face: their files may have been replaced, the next open reads them anew.
+    void reopen();
+
+    // Unset, no text is checked (the desktop's faces are whole).
+    std::function<void(std::filesystem::path const&)> on_glyph_missing;
 
 private:
     FontFile lookup(std::string const& name);
@@ -46,6 +54,7 @@ private:
     std::function<void(std::string const&)> m_log;
     std::map<std::string, FontFile> m_resolved;
     std::map<std::pair<FontFile, int>, TTF_Font*> m_open;
+    std::set<std::filesystem::path> m_told_missing;
 };
 
 } // namespace platform

@@ -29,6 +29,9 @@ struct RendererSetup {
     // fonts. No font of the machine is used.
     nlohmann::json font_map = nlohmann::json::object();
     std::function<void(std::string const&)> log;
+    // Called once per font file when a text holds a character its face lacks; unset, texts are not checked.
+    // The browser's faces are cut down: this fetches the whole one (platform/draw/whole_faces.h).
+    std::function<void(std::filesystem::path const&)> on_glyph_missing;
 };
 
 // Draws the display tree in device pixels; also measures texts and knows the package's images.
@@ -51,6 +54,10 @@ public:
     virtual bool has_image(std::string const& asset) = 0;
     // A new shape of the content (the screen turned), at the same scale; the window has its new size.
     virtual void set_content_size(float content_width, float content_height) = 0;
+    // Files of the package were added or replaced (the browser loads some after the first frame, and a
+    // font face's whole file in place of its cut one): fonts are read anew, every text is drawn again, and
+    // an image that was missing is looked for again.
+    virtual void package_changed() = 0;
 
     // Bytes held by the cached texts and images, pixels included; beyond its limit a cache drops what was
     // used longest ago, whether frames draw or not.

@@ -28,6 +28,7 @@ std::vector<Renderer*>& live_renderers() {
 SdlRenderer::SdlRenderer(RendererSetup setup)
     : m_setup(std::move(setup)), m_scale(m_setup.scale > 0 ? m_setup.scale : 1),
       m_fonts(m_setup.package_dir, m_setup.font_map, m_setup.log) {
+    m_fonts.on_glyph_missing = m_setup.on_glyph_missing;
     if (m_setup.window) {
         m_renderer = SDL_CreateRenderer(m_setup.window, -1, SDL_RENDERER_ACCELERATED);
         if (!m_renderer)
@@ -193,6 +194,12 @@ std::optional<uint64_t> SdlRenderer::queued_since() const {
 bool SdlRenderer::package_has(std::string const& file) const {
     std::error_code error;
     return !file.empty() && std::filesystem::is_regular_file(m_setup.package_dir / file, error);
+}
+
+void SdlRenderer::package_changed() {
+    m_fonts.reopen();
+    m_texts.clear();
+    m_images.forget_misses();
 }
 
 bool SdlRenderer::has_image(std::string const& asset) {

@@ -47,6 +47,7 @@ public:
     bool save_png(std::filesystem::path const& file) override;
     Size measure_text(TextOptions const& options) override;
     bool has_image(std::string const& asset) override;
+    void package_changed() override;
     CacheUse cache_use() const override { return {m_texts.bytes(), m_images.bytes()}; }
     void set_content_size(float content_width, float content_height) override;
 

@@ -45,6 +45,16 @@ public:
         return &it->second;
     }
 
+    // The entries that hold no texture: what could not be made, to be tried again.
+    void forget_misses() {
+        std::erase_if(m_entries, [this](auto const& item) {
+            if (item.second.texture)
+                return false;
+            m_bytes -= item.second.bytes();
+            return true;
+        });
+    }
+
     // Before the renderer that made the textures goes.
     void clear() {
         for (auto& [key, entry] : m_entries)

@@ -1,5 +1,6 @@
 #include "platform/engine/engine.h"
 
+#include "platform/draw/whole_faces.h"
 #include "platform/engine/engine_impl.h"
 
 #include <SDL.h>
@@ -74,6 +75,7 @@ Engine::Impl::Impl(EngineOptions opts)
         setup.font_map = *fonts;
     // Engine diagnostics stay out of the app's log, which holds what the app printed.
     setup.log = [](std::string const& line) { std::cerr << "tarnwick: " << line << '\n'; };
+    setup.on_glyph_missing = whole_face_fetcher();
     renderer = Renderer::create(std::move(setup));
     root = std::make_shared<Group>();
     stage = add_layer(*root);

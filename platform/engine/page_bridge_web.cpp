@@ -1,5 +1,6 @@
-// What the page's script calls in the app (web/page.js): the dump for tests, the browser's Back and a row
-// brought into view.
+// What the page's script calls in the app (web/page.js): the dump for tests, the browser's Back, a row
+// brought into view, and the files it wrote into the package after the start (web/whole_fonts.js).
+#include "platform/draw/renderer.h"
 #include "platform/engine/engine.h"
 
 #include <emscripten/emscripten.h>
@@ -38,5 +39,11 @@ EMSCRIPTEN_KEEPALIVE int tarnwick_back() {
     bool down = engine.inject_key({"back", platform::KeyPhase::down});
     bool up = engine.inject_key({"back", platform::KeyPhase::up});
     return down || up ? 1 : 0;
+}
+
+// The page wrote files into the package: texts and images are drawn again from them.
+EMSCRIPTEN_KEEPALIVE void tarnwick_package_changed() {
+    if (platform::Engine::exists())
+        platform::Engine::get().renderer().package_changed();
 }
 }

@@ -192,6 +192,27 @@ TEST_F(RendererTest, ImagesUseTheScaleVariantAndSheetFrames) {
     EXPECT_NE(m_log[0].find("images/none.png"), std::string::npos);
 }
 
+// The browser writes some package files after the first frame: an image missed before then is drawn once
+// the package has changed, and one that was drawn keeps its texture.
+TEST_F(RendererTest, AnImageThatArrivesLaterIsDrawnOnceThePackageChanged) {
+    write_image("images/ball.png", {{1, 0, 0, 1}}, 1);
+    auto renderer = make(1);
+    Group stage;
+    new_image(&stage, "images/ball.png", 10, 10, 20, 20);
+    new_image(&stage, "images/later.png", 30, 30, 20, 20);
+    auto before = render(*renderer, stage);
+    expect_pixel(before->at(30, 30), {255, 255, 255});
+
+    write_image("images/later.png", {{0, 0, 1, 1}}, 1);
+    // A miss is kept until the package changes: frames do not look for files.
+    auto unchanged = render(*renderer, stage);
+    expect_pixel(unchanged->at(30, 30), {255, 255, 255});
+    renderer->package_changed();
+    auto after = render(*renderer, stage);
+    expect_pixel(after->at(10, 10), {255, 0, 0});
+    expect_pixel(after->at(30, 30), {0, 0, 255});
+}
+
 TEST_F(RendererTest, RectanglesCanBeFilledWithAnImage) {
     write_image("images/shadow.png", {{0, 0, 0, 1}, {0, 0, 1, 1}}, 1);
     auto renderer = make(1);

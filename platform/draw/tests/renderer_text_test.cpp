@@ -171,5 +171,44 @@ TEST_F(RendererTest, TextDumpCarriesItsFields) {
     EXPECT_GT(node["bounds"][2].get<float>() - node["bounds"][0].get<float>(), 50);
 }
 
+// The browser's faces are cut down: a text with a character its face lacks must bring the whole face, and a
+// text the face can draw must not (every page would download the whole faces again).
+TEST_F(RendererTest, TextWithACharacterItsFaceLacksAsksOnceForTheWholeFace) {
+    // Bebas Neue stands for a cut face: it lacks Greek and the card suits, which Liberation Sans has.
+    auto face = m_package.path() / "fonts" / "Face.otf";
+    std::filesystem::copy_file(m_package.path() / "fonts" / "BebasNeue-Regular.otf", face);
+    RendererSetup setup;
+    setup.package_dir = m_package.path();
+    setup.font_map = {{"Face", "fonts/Face.otf"}};
+    std::vector<std::filesystem::path> asked;
+    setup.on_glyph_missing = [&](std::filesystem::path const& file) { asked.push_back(file); };
+    auto renderer = Renderer::create(setup);
+
+    struct Case {
+        char const* text;
+        bool asks;
+    };
+    for (Case c : {Case{"POWERBALL 12 \xC2\xB7 2\xC3\x97 \xE2\x80\x94 \xE2\x80\x9CWIN\xE2\x80\x9D", false},
+                   Case{"LINE\nBREAK\tTAB", false}, Case{"\xFF\xFE BROKEN \xCE", false}, Case{"\xCE", false},
+                   Case{"OMEGA \xCE\xA9", true}}) {
+        asked.clear();
+        renderer->measure_text({.text = c.text, .font = "Face", .font_size = 12});
+        EXPECT_EQ(asked.size(), c.asks ? 1u : 0u) << c.text;
+    }
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], face);
+    asked.clear();
+    renderer->measure_text({.text = "SPADE \xE2\x99\xA0", .font = "Face", .font_size = 12});
+    EXPECT_TRUE(asked.empty()) << "asked twice for one file";
+
+    // The whole face arrives in the cut one's file: texts are measured and drawn with it from then on.
+    std::filesystem::copy_file(m_package.path() / "fonts" / "LiberationSans-Regular.ttf", face,
+                               std::filesystem::copy_options::overwrite_existing);
+    renderer->package_changed();
+    TextOptions omega{.text = "\xCE\xA9\xCE\xA9\xCE\xA9", .font = "Face", .font_size = 24};
+    auto whole = make(2, {{"Face", "fonts/LiberationSans-Regular.ttf"}});
+    EXPECT_EQ(renderer->measure_text(omega).width, whole->measure_text(omega).width);
+}
+
 } // namespace
 } // namespace platform
