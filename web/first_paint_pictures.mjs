@@ -98,7 +98,7 @@ function draw(options, server, edition, viewport, density, into) {
     const picture = join(into, `${viewport.width}x${viewport.height}@${density}.png`);
     const dump = join(scratch, 'dump.json');
     writeFileSync(join(scratch, 'script.txt'), `settle\nscreenshot ${picture}\ndump ${dump}\n`);
-    const run = spawnSync(options.app, ['--headless', '--package', join(options.packages, edition),
+    const run = spawnSync(options.app, ['--headless', '--browser-host', '--package', join(options.packages, edition),
       '--data', join(scratch, 'data'), '--server', server.url, '--size', `${contentWidth}x${height}`,
       '--scale', String(scale), '--script', join(scratch, 'script.txt')], { encoding: 'utf8' });
     if (run.status !== 0) throw new Error(`${options.app} (${edition}): ${run.stderr || run.error || run.status}`);

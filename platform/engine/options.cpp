@@ -104,6 +104,11 @@ std::optional<AppOptions> parse_options(std::vector<std::string> const& args, Op
             if (!flag())
                 return std::nullopt;
             engine.headless = true;
+        } else if (name == "--browser-host") {
+            if (!flag())
+                return std::nullopt;
+            engine.system_status_bar = true;
+            engine.app_store = false;
         } else if (name == "--package" || name == "--data" || name == "--size" || name == "--scale" ||
                    name == "--platform" || name == "--server" || name == "--script" || name == "--clock" ||
                    name == "--monkey" || name == "--seed") {
@@ -209,6 +214,7 @@ Options:
   --platform NAME      android or ios (default android)
   --server URL         the data server's base address, in place of the package's
   --headless           no window: frames run and draw offscreen
+  --browser-host       as in a phone's browser: the phone's own status bar, no store to rate the app in
   --script FILE        run the automation script FILE on the virtual clock, then exit
   --clock EPOCH        start of the virtual wall clock, seconds since the epoch (default: now)
   --monkey N           send N random events on the virtual clock, checking the app after each, then exit

@@ -10,7 +10,7 @@ using namespace platform;
 namespace {
 
 class OptionsTest : public ::testing::Test {
-  protected:
+protected:
     OptionsTest() {
         defaults.binary_dir = "/opt/tarnwick";
         defaults.data_home = "/home/u/.local/share";
@@ -70,6 +70,11 @@ TEST_F(OptionsTest, EachOption) {
         {{"--server", "http://127.0.0.1:8080"},
          [](auto const& o) { EXPECT_EQ(o.engine.server_override, "http://127.0.0.1:8080"); }},
         {{"--headless"}, [](auto const& o) { EXPECT_TRUE(o.engine.headless); }},
+        {{"--browser-host"},
+         [](auto const& o) {
+             EXPECT_TRUE(o.engine.system_status_bar);
+             EXPECT_FALSE(o.engine.app_store);
+         }},
         {{"--clock", "1451606400"}, [](auto const& o) { EXPECT_EQ(o.engine.clock_epoch, 1451606400.0); }},
         {{"--clock", "0"}, [](auto const& o) { EXPECT_EQ(o.engine.clock_epoch, 0.0); }},
         // The last second of 9999.
