@@ -52,6 +52,8 @@ trap 'exit 0' INT TERM
 
 cp -r "$root/build-web/state" "$folder/site"
 cp -r "$root/build-web/all" "$folder/site/all"
+# Made before the server starts, so that the wait below never reads a file not yet there.
+: >"$folder/out"
 TARNWICK_WEB_SITE="$folder/site" TARNWICK_SERVER_BINARY="$tools/tarnwick-server" \
   "$root/scripts/serve-nginx" --host "$host" --port "$port" ${data:+"$data"} >"$folder/out" &
 server=$!

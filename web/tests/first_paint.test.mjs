@@ -92,7 +92,8 @@ describe('the first screen before the WebAssembly', () => {
       assert.ok(told.lines.some((line) => row.test(line)), JSON.stringify(told));
       // The strip's time of day is the drawing's: neither said nor shown.
       assert.ok(!told.lines.some((line) => /^\d{1,2}:\d{2} [AP]M$/.test(line)), JSON.stringify(told));
-      assert.equal(told.covers, 1);
+      // The browser draws no strip of the app's, so there is no clock to cover.
+      assert.equal(told.covers, 0);
       await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
       const picture = await page.screenshot({ type: 'png' });
 
