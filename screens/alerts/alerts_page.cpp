@@ -9,6 +9,7 @@
 #include "platform/engine/engine.h"
 #include "platform/scenes/scene_manager.h"
 #include "screens/rows/row_items.h"
+#include "ui/back_bar_page.h"
 #include "ui/page_setup.h"
 
 #include <algorithm>
@@ -50,34 +51,12 @@ char const* permission_note(platform::AlertPermission permission) {
 } // namespace
 
 void AlertsPage::create(platform::SceneEvent const& event) {
-    auto& engine = platform::Engine::get();
-    auto const& context = app::myapp();
-    float width = engine.content_width(), height = engine.content_height();
     ui::turn_fade_into_cut();
     m_settings = data::load_settings().value_or(data::Settings{});
 
-    auto background = platform::new_rect(view(), width / 2, height / 2, width, height);
-    background->set_fill(platform::grey(0.95f));
+    m_bar = ui::add_back_bar_page(*view(), "Alerts", [this] { leave(); });
 
-    ui::NavigationBarOptions bar;
-    bar.title = "Alerts";
-    bar.backgroundColor = context.firstColor;
-    bar.titleColor = platform::white();
-    bar.leftButton = ui::back_button([this](platform::ButtonEvent const& event) {
-        if (event.phase == "ended" && event.target->takes({event.x, event.y}))
-            leave();
-    });
-    m_bar = ui::newNavigationBar(std::move(bar));
-    view()->insert(m_bar);
-
-    platform::ScrollViewOptions options;
-    options.top = m_bar->barHeight();
-    options.width = width;
-    options.height = height - m_bar->barHeight();
-    options.bottom_padding = height / 4;
-    options.background_color = platform::grey(0.95f);
-    m_list = std::make_shared<platform::ScrollView>(options);
-    view()->insert(m_list);
+    m_list = ui::add_page_list(*view(), *m_bar);
 
     m_alerts = data::load_alerts();
     m_unreadable = m_alerts.unreadable;

@@ -11,6 +11,7 @@
 #include "platform/engine/engine.h"
 #include "platform/scenes/scene_manager.h"
 #include "screens/rows/row_items.h"
+#include "ui/back_bar_page.h"
 #include "ui/page_setup.h"
 
 #include <algorithm>
@@ -65,18 +66,7 @@ void PastResults::create(platform::SceneEvent const& event) {
     if (m_return_scene != "gamePage" && m_return_scene != "gamePage2")
         m_return_scene = "gamePage";
 
-    auto background = platform::new_rect(view(), width / 2, height / 2, width, height);
-    background->set_fill(platform::grey(0.95f));
-    ui::NavigationBarOptions bar;
-    bar.title = "Past Results";
-    bar.backgroundColor = context.firstColor;
-    bar.titleColor = platform::white();
-    bar.leftButton = ui::back_button([this](platform::ButtonEvent const& event) {
-        if (event.phase == "ended" && event.target->takes({event.x, event.y}))
-            leave();
-    });
-    m_bar = ui::newNavigationBar(std::move(bar));
-    view()->insert(m_bar);
+    m_bar = ui::add_back_bar_page(*view(), "Past Results", [this] { leave(); });
 
     // Under the bar, the game's name and the way to a month.
     float strip_top = m_bar->barHeight();

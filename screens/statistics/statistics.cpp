@@ -14,6 +14,7 @@
 #include "screens/my_numbers/pad_key.h"
 #include "screens/rows/row_items.h"
 #include "screens/statistics/number_chart.h"
+#include "ui/back_bar_page.h"
 #include "ui/page_setup.h"
 
 #include <algorithm>
@@ -51,9 +52,6 @@ platform::Text& line(platform::Group& group, std::string const& text, float y, f
 } // namespace
 
 void Statistics::create(platform::SceneEvent const& event) {
-    auto& engine = platform::Engine::get();
-    auto const& context = app::myapp();
-    float width = engine.content_width(), height = engine.content_height();
     ui::turn_fade_into_cut();
     m_game_id = data::text_member(event.params, "gameID").value_or("");
     m_game_name = data::text_member(event.params, "gameName").value_or("");
@@ -61,27 +59,9 @@ void Statistics::create(platform::SceneEvent const& event) {
     if (m_return_scene != "gamePage" && m_return_scene != "gamePage2")
         m_return_scene = "gamePage";
 
-    auto background = platform::new_rect(view(), width / 2, height / 2, width, height);
-    background->set_fill(platform::grey(0.95f));
-    ui::NavigationBarOptions bar;
-    bar.title = "Statistics";
-    bar.backgroundColor = context.firstColor;
-    bar.titleColor = platform::white();
-    bar.leftButton = ui::back_button([this](platform::ButtonEvent const& event) {
-        if (event.phase == "ended" && event.target->takes({event.x, event.y}))
-            leave();
-    });
-    m_bar = ui::newNavigationBar(std::move(bar));
-    view()->insert(m_bar);
+    m_bar = ui::add_back_bar_page(*view(), "Statistics", [this] { leave(); });
 
-    platform::ScrollViewOptions options;
-    options.top = m_bar->barHeight();
-    options.width = width;
-    options.height = height - m_bar->barHeight();
-    options.bottom_padding = height / 4;
-    options.background_color = platform::grey(0.95f);
-    m_list = std::make_shared<platform::ScrollView>(options);
-    view()->insert(m_list);
+    m_list = ui::add_page_list(*view(), *m_bar);
 
     auto feed = data::read_game_feed(m_game_id);
     m_last_year = feed.empty() ? 0 : year_of(feed.front().date);

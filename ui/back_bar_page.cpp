@@ -1,0 +1,44 @@
+#include "ui/back_bar_page.h"
+
+#include "app/context.h"
+#include "platform/draw/display.h"
+#include "platform/draw/rect.h"
+#include "platform/engine/engine.h"
+
+namespace ui {
+
+std::shared_ptr<NavigationBar> add_back_bar_page(platform::Group& view, std::string const& title,
+                                                 std::function<void()> on_back) {
+    auto& engine = platform::Engine::get();
+    float width = engine.content_width(), height = engine.content_height();
+    auto background = platform::new_rect(&view, width / 2, height / 2, width, height);
+    background->set_fill(platform::grey(0.95f));
+
+    NavigationBarOptions bar;
+    bar.title = title;
+    bar.backgroundColor = app::myapp().firstColor;
+    bar.titleColor = platform::white();
+    bar.leftButton = back_button([on_back = std::move(on_back)](platform::ButtonEvent const& event) {
+        if (event.phase == "ended" && event.target->takes({event.x, event.y}))
+            on_back();
+    });
+    auto shown = newNavigationBar(std::move(bar));
+    view.insert(shown);
+    return shown;
+}
+
+std::shared_ptr<platform::ScrollView> add_page_list(platform::Group& view, NavigationBar const& bar) {
+    auto& engine = platform::Engine::get();
+    float width = engine.content_width(), height = engine.content_height();
+    platform::ScrollViewOptions options;
+    options.top = bar.barHeight();
+    options.width = width;
+    options.height = height - bar.barHeight();
+    options.bottom_padding = height / 4;
+    options.background_color = platform::grey(0.95f);
+    auto list = std::make_shared<platform::ScrollView>(options);
+    view.insert(list);
+    return list;
+}
+
+} // namespace ui
