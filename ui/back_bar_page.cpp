@@ -41,4 +41,24 @@ std::shared_ptr<platform::ScrollView> add_page_list(platform::Group& view, Navig
     return list;
 }
 
+std::shared_ptr<platform::Group> add_page_row(platform::ScrollView& list, float& y, float height,
+                                              std::function<void()> on_tap) {
+    float width = platform::Engine::get().content_width();
+    auto row = platform::new_group(&list.content());
+    row->set_y(y);
+    auto back = platform::new_rect(row.get(), width / 2, height / 2, width, height - 1);
+    back->set_fill(platform::white());
+    if (on_tap) {
+        row->set_accessible("button");
+        back->on_tap = [on_tap = std::move(on_tap)](platform::TapEvent const&) {
+            // A copy: the tap may rebuild the list, and this row's handler with it.
+            auto run = on_tap;
+            run();
+            return true;
+        };
+    }
+    y += height;
+    return row;
+}
+
 } // namespace ui

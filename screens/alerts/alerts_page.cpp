@@ -95,32 +95,13 @@ void AlertsPage::leave() {
     scenes.go_to("statePage", {.effect = "fade", .time_ms = 0});
 }
 
-std::shared_ptr<platform::Group> AlertsPage::add_row(float& y, float height, std::function<void()> on_tap) {
-    float width = platform::Engine::get().content_width();
-    auto row = platform::new_group(&m_list->content());
-    row->set_y(y);
-    auto back = platform::new_rect(row.get(), width / 2, height / 2, width, height - 1);
-    back->set_fill(platform::white());
-    if (on_tap) {
-        // A row that acts is one button to a screen reader, named by its texts.
-        row->set_accessible("button");
-        back->on_tap = [on_tap = std::move(on_tap)](platform::TapEvent const&) {
-            auto run = on_tap;
-            run();
-            return true;
-        };
-    }
-    y += height;
-    return row;
-}
-
 void AlertsPage::list_games() {
     auto const& context = app::myapp();
     float width = platform::Engine::get().content_width();
     m_list->content().remove_all();
     float y = 0;
     auto note = [&](std::string text) {
-        auto row = add_row(y, note_height);
+        auto row = ui::add_page_row(*m_list, y, note_height);
         auto shown =
             platform::new_text(row.get(), {.text = std::move(text), .font_size = 13, .width = width - 30},
                                width / 2, note_height / 2);
@@ -136,7 +117,7 @@ void AlertsPage::list_games() {
 
     auto tickets = data::read_tickets();
     for (auto const& item : *m_settings.menuInfo) {
-        auto heading = add_row(y, heading_height);
+        auto heading = ui::add_page_row(*m_list, y, heading_height);
         auto name = platform::new_text(heading.get(),
                                        {.text = item.gamename, .font = context.fontBold, .font_size = 18}, 15,
                                        heading_height / 2);
@@ -146,9 +127,9 @@ void AlertsPage::list_games() {
         auto chosen = data::alerts_of(m_alerts, item.gameId);
         auto choice = [&](std::string caption, std::string value,
                           std::function<void(data::GameAlerts&)> edit) {
-            auto row = add_row(y, row_height, [this, gameId = item.gameId, edit = std::move(edit)] {
-                change(gameId, edit);
-            });
+            auto row = ui::add_page_row(
+                *m_list, y, row_height,
+                [this, gameId = item.gameId, edit = std::move(edit)] { change(gameId, edit); });
             auto left = platform::new_text(row.get(), {.text = std::move(caption), .font_size = 15}, 25,
                                            row_height / 2);
             left->set_anchor(0, 0.5f);

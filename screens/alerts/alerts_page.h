@@ -41,7 +41,6 @@ private:
     void list_games();
     void change(std::string const& gameId, std::function<void(data::GameAlerts&)> const& edit);
     void leave();
-    std::shared_ptr<platform::Group> add_row(float& y, float height, std::function<void()> on_tap = {});
 
     data::Settings m_settings;
     data::Alerts m_alerts;

@@ -87,25 +87,6 @@ void MyNumbers::leave() {
     scenes.go_to("statePage", {.effect = "fade", .time_ms = 0});
 }
 
-std::shared_ptr<platform::Group> MyNumbers::add_row(float& y, float height, std::function<void()> on_tap) {
-    float width = platform::Engine::get().content_width();
-    auto row = platform::new_group(&m_list->content());
-    row->set_y(y);
-    auto back = platform::new_rect(row.get(), width / 2, height / 2, width, height - 1);
-    back->set_fill(platform::white());
-    if (on_tap) {
-        // A row that acts is one button to a screen reader, named by its texts.
-        row->set_accessible("button");
-        back->on_tap = [on_tap = std::move(on_tap)](platform::TapEvent const&) {
-            auto run = on_tap;
-            run();
-            return true;
-        };
-    }
-    y += height;
-    return row;
-}
-
 void MyNumbers::list_games() {
     m_undo.reset();
     auto const& context = app::myapp();
@@ -114,7 +95,8 @@ void MyNumbers::list_games() {
     if (!m_settings.menuInfo)
         return;
     for (auto const& item : *m_settings.menuInfo) {
-        auto row = add_row(y, row_height, [this, item] { choose_game(item.gameId, item.gamename); });
+        auto row = ui::add_page_row(*m_list, y, row_height,
+                                    [this, item] { choose_game(item.gameId, item.gamename); });
         auto caption =
             platform::new_text(row.get(), {.text = item.gamename, .font = context.fontBold, .font_size = 18},
                                center_x, row_height / 2);
@@ -229,14 +211,14 @@ void MyNumbers::list_lines() {
     m_list->content().remove_all();
     float y = 0;
     auto note = [&](std::string text) {
-        auto row = add_row(y, row_height);
+        auto row = ui::add_page_row(*m_list, y, row_height);
         auto shown =
             platform::new_text(row.get(), {.text = std::move(text), .font_size = 13, .width = width - 30},
                                center_x, row_height / 2);
         shown->set_fill_color(row_grey);
     };
 
-    auto heading = add_row(y, row_height);
+    auto heading = ui::add_page_row(*m_list, y, row_height);
     embossed_text_element(m_game_name, bebas_font, 30, first_color(), {center_x, row_height / 2})
         .draw(*heading);
     if (m_tickets_unreadable)
@@ -254,7 +236,7 @@ void MyNumbers::list_lines() {
     for (std::size_t index = 0; index < lines.size(); ++index) {
         auto const& saved = lines[index];
         bool fits = saved.line && !data::line_problem(*m_rule, *saved.line);
-        auto row = add_row(y, line_row_height);
+        auto row = ui::add_page_row(*m_list, y, line_row_height);
         auto balls = platform::new_group(row.get());
         if (saved.line) {
             std::vector<std::pair<int, bool>> numbers;
@@ -304,14 +286,14 @@ void MyNumbers::list_lines() {
     if (!m_check_note.empty())
         note(m_check_note);
     if (lines.size() < data::max_ticket_lines) {
-        auto row = add_row(y, row_height, [this] { open_pad(); });
+        auto row = ui::add_page_row(*m_list, y, row_height, [this] { open_pad(); });
         auto caption =
             platform::new_text(row.get(), {.text = "Add Numbers", .font = context.fontBold, .font_size = 18},
                                center_x, row_height / 2);
         caption->set_fill_color(first_color());
     }
     if (!lines.empty()) {
-        auto row = add_row(y, row_height, [this] { open_date_pad(); });
+        auto row = ui::add_page_row(*m_list, y, row_height, [this] { open_date_pad(); });
         auto caption = platform::new_text(
             row.get(), {.text = "Check Against a Date", .font = context.fontBold, .font_size = 18}, center_x,
             row_height / 2);

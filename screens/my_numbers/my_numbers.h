@@ -65,8 +65,6 @@ private:
     // Holds every line against the game's draw of that date, from the year's history.
     void check_date(std::string const& date);
     void leave();
-    // A row the width of the list, y its top, height high, answering taps when on_tap is set.
-    std::shared_ptr<platform::Group> add_row(float& y, float height, std::function<void()> on_tap = {});
 
     data::Settings m_settings;
     std::string m_game_id;
