@@ -15,33 +15,11 @@
     asked.set(url, answer);
   }
 
-  // Whether the saved folders (IDBFS's database, one record a path) hold the file. A database that does
-  // not exist yet is left for the app to make.
-  function saved(database, path) {
-    return new Promise((done) => {
-      if (!window.indexedDB) return done(false);
-      const request = indexedDB.open(database);
-      request.onupgradeneeded = () => request.transaction.abort();
-      request.onerror = () => done(false);
-      request.onsuccess = () => {
-        const db = request.result;
-        try {
-          const count = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').count(path);
-          count.onsuccess = () => done(count.result > 0);
-          count.onerror = () => done(false);
-        } catch {
-          done(false);
-        } finally {
-          db.close();
-        }
-      };
-    });
-  }
-
   window.tarnwickEarly = {
     // Asks for url now unless the saved folders of database hold path.
     askUnlessSaved(url, database, path) {
-      saved(database, path).then((found) => {
+      // The inlined first-paint script, which runs first, holds the check.
+      window.tarnwickFirstPaint.saved(database, path).then((found) => {
         if (!found) ask(url);
       });
     },

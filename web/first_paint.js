@@ -22,6 +22,8 @@
     picture: base + '@' + density + '.png',
     // The page key (scene|overlay) the picture shows.
     page: null,
+    // Whether the saved folders hold a file; web/early_answers.js asks it too.
+    saved,
   };
   window.tarnwickFirstPaint = state;
 
