@@ -3,6 +3,8 @@
 #include "platform/engine/engine.h"
 #include "platform/scenes/scene_manager.h"
 
+#include <ctime>
+
 namespace ui {
 
 void turn_fade_into_cut() {
@@ -16,6 +18,13 @@ void turn_fade_into_cut() {
 bool alive(std::weak_ptr<platform::Group> const& view) {
     auto held = view.lock();
     return held && !held->is_removed();
+}
+
+int phone_year() {
+    auto now = std::time_t(platform::Engine::get().clock().now_seconds());
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_year + 1900;
 }
 
 } // namespace ui

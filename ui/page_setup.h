@@ -13,4 +13,7 @@ void turn_fade_into_cut();
 // Whether a page's view still stands: completions may arrive after the page has gone.
 bool alive(std::weak_ptr<platform::Group> const& view);
 
+// The phone's year now, by the app's clock.
+int phone_year();
+
 } // namespace ui

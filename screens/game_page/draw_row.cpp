@@ -65,6 +65,19 @@ void add_rings(RowLayout& layout, std::size_t block, data::TicketMatch const& re
 
 } // namespace
 
+std::optional<MatchedLine> best_matched_line(data::GameTickets const& tickets,
+                                             data::DrawRecord const& numbers, data::PayoutList const& payouts,
+                                             std::string const& date) {
+    auto results = data::line_results(tickets, numbers, payouts, date);
+    if (results.empty())
+        return std::nullopt;
+    auto best = results.begin();
+    for (auto it = results.begin(); it != results.end(); ++it)
+        if (data::better_match(*it, *best))
+            best = it;
+    return MatchedLine{*best, tickets.rule.bonus_name, data::winnings(results)};
+}
+
 std::string MatchedLine::text() const {
     return winnings.winning_lines >= 2 ? winnings.text() : result.text(bonus_name);
 }

@@ -27,6 +27,12 @@ struct MatchedLine {
     std::string text() const;
 };
 
+// What the lines matched on a draw, the best line's result with what all won; nothing where no line is
+// for the draw.
+std::optional<MatchedLine> best_matched_line(data::GameTickets const& tickets,
+                                             data::DrawRecord const& numbers, data::PayoutList const& payouts,
+                                             std::string const& date);
+
 // next_draw: the game's next draw, said in the latest draw's row above the payout hint (show_next_draw).
 RowLayout draw_row_layout(data::Draw const& draw, data::DrawRecord const& numbers, float row_width,
                           std::optional<MatchedLine> const& matched = std::nullopt,

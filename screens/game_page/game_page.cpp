@@ -216,14 +216,7 @@ std::optional<MatchedLine> GamePage::matched_line(std::size_t index, bool with_p
         return std::nullopt;
     auto const& draw = m_draws[index];
     auto payouts = with_payouts ? data::read_payouts(m_game_id, draw.date) : data::PayoutList{};
-    auto results = data::line_results(m_tickets, m_numbers[index], payouts, draw.date);
-    if (results.empty())
-        return std::nullopt;
-    auto best = results.begin();
-    for (auto it = results.begin(); it != results.end(); ++it)
-        if (data::better_match(*it, *best))
-            best = it;
-    return MatchedLine{*best, m_tickets.rule.bonus_name, data::winnings(results)};
+    return best_matched_line(m_tickets, m_numbers[index], payouts, draw.date);
 }
 
 void GamePage::set_status_line() {

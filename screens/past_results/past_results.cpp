@@ -15,7 +15,6 @@
 #include "ui/page_setup.h"
 
 #include <algorithm>
-#include <ctime>
 
 namespace screens {
 
@@ -31,14 +30,6 @@ constexpr char const* month_names[] = {"January", "February", "March",     "Apri
 
 int month_of(std::string const& date) {
     return date.size() >= 7 ? std::atoi(date.substr(5, 2).c_str()) : 0;
-}
-
-// The phone's year now.
-int this_year() {
-    auto now = std::time_t(platform::Engine::get().clock().now_seconds());
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_year + 1900;
 }
 
 std::string year_text(PastResults::Year const& year) {
@@ -110,7 +101,7 @@ void PastResults::create(platform::SceneEvent const& event) {
     auto feed = data::read_game_feed(m_game_id);
     int last_year = feed.empty() ? 0 : std::atoi(feed.front().date.substr(0, 4).c_str());
     if (last_year < 1900 || last_year > 9999)
-        last_year = this_year();
+        last_year = ui::phone_year();
     auto rules = data::read_game_rules(m_game_id);
     int first_year = rules && rules->first_year ? std::min(*rules->first_year, last_year) : last_year;
     // A year's row is a single row until it loads: even a century of years is a short list.
@@ -380,14 +371,7 @@ std::optional<MatchedLine> PastResults::matched_line(Year const& year, std::size
         return std::nullopt;
     auto const& date = year.draws[draw].date;
     auto payouts = with_payouts ? data::read_payouts(m_game_id, date) : data::PayoutList{};
-    auto results = data::line_results(m_tickets, year.numbers[draw], payouts, date);
-    if (results.empty())
-        return std::nullopt;
-    auto best = results.begin();
-    for (auto it = results.begin(); it != results.end(); ++it)
-        if (data::better_match(*it, *best))
-            best = it;
-    return MatchedLine{*best, m_tickets.rule.bonus_name, data::winnings(results)};
+    return best_matched_line(m_tickets, year.numbers[draw], payouts, date);
 }
 
 void PastResults::go_back() {

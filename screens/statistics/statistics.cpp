@@ -18,7 +18,6 @@
 #include "ui/page_setup.h"
 
 #include <algorithm>
-#include <ctime>
 
 namespace screens {
 
@@ -30,13 +29,6 @@ constexpr float margin = 12;
 
 int year_of(std::string const& date) {
     return date.size() >= 4 ? std::atoi(date.substr(0, 4).c_str()) : 0;
-}
-
-int this_year() {
-    auto now = std::time_t(platform::Engine::get().clock().now_seconds());
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_year + 1900;
 }
 
 platform::Text& line(platform::Group& group, std::string const& text, float y, float size = 14,
@@ -66,7 +58,7 @@ void Statistics::create(platform::SceneEvent const& event) {
     auto feed = data::read_game_feed(m_game_id);
     m_last_year = feed.empty() ? 0 : year_of(feed.front().date);
     if (m_last_year < 1900 || m_last_year > 9999)
-        m_last_year = this_year();
+        m_last_year = ui::phone_year();
     auto ready = [this, view = weak_view()](std::optional<data::GameRules> rules) {
         if (!ui::alive(view))
             return;
