@@ -1,4 +1,5 @@
 #include "app/context.h"
+#include "app/saved_answers.h"
 
 #include "app/build_data.h"
 #include "app/print.h"
@@ -47,6 +48,7 @@ std::unique_ptr<MyApp> build_myapp() {
     ::data::refresh_catalogue();
 
     auto context = std::make_unique<MyApp>();
+    load_saved_answers(*context);
     auto const& settings = engine.package_settings();
     context->appType = ::data::text_member(settings, "appType").value_or(context->appType);
     context->State = data().State;

@@ -50,7 +50,8 @@ struct MyApp {
     bool ios = false;
     bool android = true;
 
-    // The last good jackpot answer per game and location answer per draw, for the life of the run.
+    // The last good jackpot answer per game and location answer per draw, saved for later runs
+    // (saved_answers.h).
     ::data::KeptAnswers jackpotAnswers;
     ::data::KeptAnswers locationAnswers;
 };

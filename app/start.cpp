@@ -17,6 +17,7 @@
 #include "platform/widgets/theme.h"
 #include "screens/alerts/alert_watch.h"
 #include "screens/alerts/alerts_page.h"
+#include "screens/connection/connection_watch.h"
 #include "screens/my_numbers/my_numbers.h"
 #include "ui/file_exists.h"
 
@@ -121,6 +122,7 @@ void start() {
     engine.set_opened_key(opened_over_page);
     engine.add_system_listener(on_system_event);
     screens::start_alert_watch();
+    screens::start_connection_watch();
 }
 
 bool showScreen2() {

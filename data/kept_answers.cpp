@@ -28,4 +28,21 @@ void KeptAnswers::keep(std::string const& key, std::string answer) {
     }
 }
 
+nlohmann::json KeptAnswers::to_json() const {
+    auto saved = nlohmann::json::array();
+    for (auto entry = m_entries.rbegin(); entry != m_entries.rend(); ++entry)
+        saved.push_back({entry->key, entry->answer});
+    return saved;
+}
+
+KeptAnswers KeptAnswers::from_json(nlohmann::json const& saved) {
+    KeptAnswers kept;
+    if (!saved.is_array())
+        return kept;
+    for (auto const& pair : saved)
+        if (pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_string())
+            kept.keep(pair[0].get<std::string>(), pair[1].get<std::string>());
+    return kept;
+}
+
 } // namespace data

@@ -1,3 +1,4 @@
+#include "app/saved_answers.h"
 #include "data/alert_checks.h"
 #include "data/alerts.h"
 #include "data/catalogue.h"
@@ -136,6 +137,11 @@ protected:
             if (name == data::alerts_file || name == data::alerts_seen_file) {
                 auto alerts = nlohmann::json::parse(read_file(entry.path()), nullptr, false);
                 EXPECT_TRUE(alerts.is_object()) << name << " is not a whole document";
+                continue;
+            }
+            if (name == app::jackpot_answers_file || name == app::location_answers_file) {
+                auto saved = nlohmann::json::parse(read_file(entry.path()), nullptr, false);
+                EXPECT_TRUE(saved.is_object() && saved["answers"].is_array()) << name << " is not whole";
                 continue;
             }
             ASSERT_EQ(name, data::settings_file);

@@ -40,4 +40,46 @@ TEST(KeptAnswers, StaysWithinItsLimit) {
     EXPECT_LE(kept.bytes(), KeptAnswers::byte_limit);
 }
 
+// Saved and read back, the answers keep their order of age: the oldest still goes first at the limit.
+TEST(KeptAnswers, ComeBackFromWhatWasSavedInTheirOrder) {
+    KeptAnswers kept;
+    std::string const half(KeptAnswers::byte_limit / 2 - 8, 'x');
+    kept.keep("old", half);
+    kept.keep("new", "12000000");
+    kept.keep("old", half); // kept anew
+    kept.keep("new2", "5");
+    auto back = KeptAnswers::from_json(nlohmann::json::parse(kept.to_json().dump()));
+    EXPECT_EQ(back.find("old"), half);
+    EXPECT_EQ(back.find("new2"), "5");
+    EXPECT_EQ(back.bytes(), kept.bytes());
+    back.keep("more", half);
+    EXPECT_EQ(back.find("new"), std::nullopt) << "the one kept longest ago";
+    EXPECT_EQ(back.find("old"), half);
+}
+
+// Whatever the file held: what is not a pair of strings is left out, the rest is kept.
+TEST(KeptAnswers, ReadFromAnySavedValue) {
+    struct Case {
+        char const* saved;
+        std::vector<std::pair<std::string, std::string>> found;
+    };
+    std::vector<Case> const cases{
+        {"null", {}},
+        {"{\"a\": \"1\"}", {}},
+        {"\"a\"", {}},
+        {"[[\"a\"], [\"b\", 2], [1, \"c\"], [\"d\", \"4\", \"x\"], null, [\"e\", \"5\"]]", {{"e", "5"}}},
+        {"[[\"a\", \"1\"], [\"a\", \"2\"]]", {{"a", "2"}}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.saved);
+        auto kept = KeptAnswers::from_json(nlohmann::json::parse(c.saved));
+        std::size_t bytes = 0;
+        for (auto const& [key, answer] : c.found) {
+            EXPECT_EQ(kept.find(key), answer);
+            bytes += key.size() + answer.size();
+        }
+        EXPECT_EQ(kept.bytes(), bytes);
+    }
+}
+
 } // namespace

@@ -221,13 +221,28 @@ struct HttpClient::Impl {
             log("GET " + printable(transfer.url_text) + " failed: " + failure);
     }
 
+    static std::vector<std::size_t> caller_records(HttpTransfer const& transfer) {
+        std::vector<std::size_t> all{transfer.record};
+        for (auto const& caller : transfer.joined)
+            all.push_back(caller.record);
+        return all;
+    }
+
     // Every caller's record is settled before any completion runs: a completion may look at them all.
-    void complete(HttpTransfer& transfer) {
+    void complete(HttpTransfer& transfer, std::function<void(TransferRecord const&)> const& on_end) {
         bool ok = transfer.outcome == TransferOutcome::ok;
         auto status = ok ? TransferRecord::Status::ok : TransferRecord::Status::failed;
-        records[transfer.record].status = status;
-        for (auto const& caller : transfer.joined)
-            records[caller.record].status = status;
+        using Failure = TransferRecord::Failure;
+        auto failure = ok                          ? Failure::none
+                       : !transfer.refusal.empty() ? Failure::not_sent
+                       : transfer.answered         ? Failure::bad_answer
+                                                   : Failure::no_answer;
+        for (std::size_t record : caller_records(transfer)) {
+            records[record].status = status;
+            records[record].failure = failure;
+        }
+        if (on_end)
+            run_completion(log, transfer.url_text, [&] { on_end(records[transfer.record]); });
         std::size_t callers = 1 + transfer.joined.size();
         for (std::size_t i = 0; i < callers; ++i) {
             auto& on_download = i == 0 ? transfer.on_download : transfer.joined[i - 1].on_download;
@@ -287,7 +302,7 @@ void HttpClient::poll() {
     }
     auto finished = std::exchange(impl.finished, {});
     for (auto& transfer : finished)
-        impl.complete(*transfer);
+        impl.complete(*transfer, on_transfer_end);
 }
 
 void HttpClient::wait(int timeout_ms) {

@@ -20,6 +20,11 @@ struct TransferRecord {
     std::string url;
     std::string file; // downloads: the target file name
     Status status = Status::pending;
+    // Why a failed one failed: no answer came (refused, reset, timed out, the name not found, no transport),
+    // an answer came that is no success (an error status, a body over its limit or failing its check), or
+    // it never went out (a refused file name, a malformed URL). A server that answers at all is there.
+    enum class Failure { none, no_answer, bad_answer, not_sent };
+    Failure failure = Failure::none;
 };
 
 // GET transfers, driven by poll() from the engine's frame; completions run there, on the event thread.
@@ -63,6 +68,9 @@ public:
     bool has_pending() const;
     // Every download and request of the run, in call order, joined ones too.
     std::vector<TransferRecord> const& transfers() const;
+
+    // Once for each transfer that ends, with its first caller's record, before any completion runs.
+    std::function<void(TransferRecord const&)> on_transfer_end;
 
 private:
     struct Impl;

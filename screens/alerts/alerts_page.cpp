@@ -75,10 +75,9 @@ bool AlertsPage::on_key(platform::KeyEvent const& event) {
     auto const& platform_name = platform::Engine::get().platform_name();
     if (event.key_name != "back" || (platform_name != "Android" && platform_name != "WinPhone"))
         return false;
-    if (event.phase == platform::KeyPhase::up) {
-        app::myapp().pageLoads += 1;
+    // A return to the page it was opened from, as Save's: no page load, so no interstitial follows.
+    if (event.phase == platform::KeyPhase::up)
         leave();
-    }
     return true;
 }
 

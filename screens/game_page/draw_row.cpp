@@ -1,6 +1,7 @@
 #include "screens/game_page/draw_row.h"
 
 #include "app/context.h"
+#include "app/saved_answers.h"
 #include "data/draw_record.h"
 #include "data/location.h"
 #include "data/payouts.h"
@@ -180,7 +181,7 @@ void draw_draw_row(std::shared_ptr<platform::Group> const& row, data::Draw const
                            [weak = std::weak_ptr<platform::Text>(hint), key](std::string const& body) {
                                if (body.empty())
                                    return;
-                               app::myapp().locationAnswers.keep(key, body);
+                               app::keep_location_answer(key, body);
                                auto hint = weak.lock();
                                if (hint && !hint->is_removed())
                                    hint->set_text(body);

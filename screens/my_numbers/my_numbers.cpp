@@ -66,10 +66,9 @@ bool MyNumbers::on_key(platform::KeyEvent const& event) {
     // The hardware back key, where there is one, leaves as it leaves the game page.
     if (event.key_name != "back" || (platform_name != "Android" && platform_name != "WinPhone"))
         return false;
-    if (event.phase == platform::KeyPhase::up) {
-        app::myapp().pageLoads += 1;
+    // A return to the page it was opened from, as Save's: no page load, so no interstitial follows.
+    if (event.phase == platform::KeyPhase::up)
         leave();
-    }
     return true;
 }
 

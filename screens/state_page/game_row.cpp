@@ -1,6 +1,7 @@
 #include "screens/state_page/game_row.h"
 
 #include "app/context.h"
+#include "app/saved_answers.h"
 #include "data/draw_record.h"
 #include "data/game_feed.h"
 #include "data/jackpot.h"
@@ -191,7 +192,7 @@ void draw_game_row(std::shared_ptr<Group> const& row, data::Game const& game, da
         show_amount(*answer);
     data::request_jackpot(game.game_id, data::year_month_day(game.lastdraw_date),
                           [show_amount, gameId = game.game_id](std::string const& body) {
-                              app::myapp().jackpotAnswers.keep(gameId, body);
+                              app::keep_jackpot_answer(gameId, body);
                               show_amount(body);
                           });
 }

@@ -84,11 +84,13 @@ describe('installable and offline', () => {
       await settled(page);
       const afterReload = await dumpOf(page);
       assert.equal(afterReload.scenes.current, 'statePage');
-      // The same rows as before, but for the clock's texts and the current jackpots, which are asked of the
-      // server each time and never kept.
+      // The same rows as before, the jackpots as last told, but for the clock's texts; and the word that the
+      // server is not there.
+      const offline = ['"text":"No connection. Showing saved results."', '"text":"Retry"'];
       const texts = (state) => JSON.stringify(state.stage).match(/"text":"[^"]*"/g)
-        .filter((text) => !/Last Updated|:\d\d [AP]M|^"text":"\$[\d.,]+ (Million|Billion)"$/.test(text));
-      assert.deepEqual(texts(afterReload), texts(before));
+        .filter((text) => !/Last Updated|:\d\d [AP]M/.test(text));
+      assert.deepEqual(texts(afterReload).filter((text) => !offline.includes(text)), texts(before));
+      assert.deepEqual(texts(afterReload).filter((text) => offline.includes(text)), offline);
       assert.deepEqual(afterReload.native.alerts, []);
       const row = (await spoken(page)).find((node) => node.role === 'button' && /^Powerball, /.test(node.name));
       assert.ok(row);

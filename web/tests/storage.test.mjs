@@ -56,9 +56,10 @@ test('a reload asks with the validators it saved, and one with the data server g
   await page.waitForFunction(() => window.tarnwick && window.tarnwick.ready, { timeout: 30000 });
   const offline = await until(page, settledStatePage, 'the state page without its server');
   assert.ok(offline.transfers.every((transfer) => transfer.status === 'failed'), 'nothing reached the server');
-  // All the cached rows; only the amounts of the latest draws, asked of the server each time, are missing.
-  const requested = (text) => /^\$[\d.,]+ (Million|Billion)$/.test(text);
-  assert.deepEqual(steadyTexts(offline), steadyTexts(online).filter((text) => !requested(text)));
+  // All the cached rows, with the latest draws' amounts as last told, and the word that the server is gone.
+  const said = ['No connection. Showing saved results.', 'Retry'];
+  assert.deepEqual(steadyTexts(offline).filter((text) => !said.includes(text)), steadyTexts(online));
+  assert.deepEqual(steadyTexts(offline).filter((text) => said.includes(text)), said);
   assert.deepEqual(offline.native.alerts, []);
 });
 
@@ -72,8 +73,8 @@ test('a reload in the middle of downloads finds every saved file old or new, nev
   assert.ok(cached.length >= 3, `the caches hold the catalogue and feeds: ${cached}`);
 
   // A new edition of every document, still valid JSON; the first two arrive whole, the rest stop halfway.
-  // The jackpots' answers, kept in memory and not in files, go through as they are: the rows ask for them
-  // at the same moment as the catalogue, in any order.
+  // The jackpots' answers go through as they are: the rows ask for them at the same moment as the
+  // catalogue, in any order.
   const newer = (text) => text + '\n';
   let answered = 0;
   site.fault = (request) => {

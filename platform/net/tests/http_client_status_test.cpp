@@ -113,6 +113,7 @@ TEST_F(HttpClientStatusTest, HungAnswersHoldUpNoDownloadAndFailAtTheFirstByteTim
               std::chrono::milliseconds(HttpClient::transfer_timeout_ms));
     ASSERT_FALSE(m_log.empty());
     EXPECT_NE(m_log[0].find("no answer within 15 s"), std::string::npos) << m_log[0];
+    EXPECT_EQ(m_client.transfers()[0].failure, TransferRecord::Failure::no_answer);
     EXPECT_TRUE(m_client.has_pending());
 }
 

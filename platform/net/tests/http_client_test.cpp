@@ -329,6 +329,7 @@ TEST_F(HttpClientTest, DestroyingTheClientDropsItsTransfersWithoutCallingBack) {
 struct Failure {
     std::string name;
     std::function<std::string()> url;
+    TransferRecord::Failure kind = TransferRecord::Failure::bad_answer;
     TransferOutcome outcome = TransferOutcome::failed;
 };
 
@@ -345,6 +346,8 @@ TEST_P(HttpClientFailureTest, LeavesTheCachedFileAsItWas) {
     std::vector<std::pair<bool, std::string>> answers;
     m_client.request(url, Document::jackpot,
                      [&](bool ok, std::string body) { answers.emplace_back(ok, body); });
+    std::vector<TransferRecord::Failure> ended;
+    m_client.on_transfer_end = [&](TransferRecord const& record) { ended.push_back(record.failure); };
     run_until_idle(m_client);
 
     EXPECT_EQ(m_outcomes, std::vector<TransferOutcome>{GetParam().outcome});
@@ -352,8 +355,11 @@ TEST_P(HttpClientFailureTest, LeavesTheCachedFileAsItWas) {
     EXPECT_FALSE(answers[0].first);
     EXPECT_EQ(answers[0].second, "");
     expect_old_file("feed.rss");
-    for (auto const& record : m_client.transfers())
+    for (auto const& record : m_client.transfers()) {
         EXPECT_EQ(record.status, TransferRecord::Status::failed);
+        EXPECT_EQ(record.failure, GetParam().kind);
+    }
+    EXPECT_EQ(ended, std::vector<TransferRecord::Failure>(2, GetParam().kind));
     ASSERT_EQ(m_log.size(), 2u);
     EXPECT_NE(m_log[0].find(url), std::string::npos) << m_log[0];
 }
@@ -361,18 +367,22 @@ TEST_P(HttpClientFailureTest, LeavesTheCachedFileAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, HttpClientFailureTest,
     ::testing::Values(Failure{"NotFound", [] { return HttpClientTest::feed_url("NONE"); },
-                              TransferOutcome::not_found},
+                              TransferRecord::Failure::bad_answer, TransferOutcome::not_found},
                       Failure{"BadRequest", [] { return HttpClientTest::feed_url("../states"); }},
                       Failure{"ServerError", [] { return HttpClientTest::feed_url("FAIL"); }},
-                      Failure{"Dropped", [] { return HttpClientTest::feed_url("DROP"); }},
+                      Failure{"Dropped", [] { return HttpClientTest::feed_url("DROP"); },
+                              TransferRecord::Failure::no_answer},
                       Failure{"BodyOverTheLimit", [] { return HttpClientTest::feed_url("BIG"); }},
                       Failure{"ConnectionRefused",
                               [] {
                                   return "http://127.0.0.1:" + std::to_string(closed_port()) +
                                          "/lottery/xmltojson.php";
-                              }},
-                      Failure{"NotHttp", [] { return std::string("file:///etc/hostname"); }},
-                      Failure{"Malformed", [] { return std::string("http://127.0.0.1:notaport/x"); }}),
+                              },
+                              TransferRecord::Failure::no_answer},
+                      Failure{"NotHttp", [] { return std::string("file:///etc/hostname"); },
+                              TransferRecord::Failure::not_sent},
+                      Failure{"Malformed", [] { return std::string("http://127.0.0.1:notaport/x"); },
+                              TransferRecord::Failure::not_sent}),
     [](auto const& info) { return info.param.name; });
 
 } // namespace

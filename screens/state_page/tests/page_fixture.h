@@ -126,11 +126,11 @@ protected:
     int catalogue_downloads();
     // Transfers so far whose url holds this.
     int transfers_to(std::string const& part);
+    // The server outlives the app, which closes its connections first.
+    std::unique_ptr<testing_support::ServerProcess> m_server;
 
 private:
     testing_support::TempDir m_package;
-    // The server outlives the app, which closes its connections first.
-    std::unique_ptr<testing_support::ServerProcess> m_server;
     nlohmann::json m_served_states;
     std::unique_ptr<testing_support::HeadlessEngine> m_headless;
 };
