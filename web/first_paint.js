@@ -22,6 +22,9 @@
     picture: base + '@' + density + '.png',
     // The page key (scene|overlay) the picture shows.
     page: null,
+    // The package's images the picture's screen draws, once it is shown: web/page.js loads only those
+    // before the app starts (web/later_images.js).
+    images: null,
   };
   window.tarnwickFirstPaint = state;
 
@@ -125,6 +128,8 @@
     }
     document.body.appendChild(layer);
     state.page = about.page;
+    if (Array.isArray(about.images) && about.images.every((image) => typeof image === 'string'))
+      state.images = about.images;
     state.status = 'shown';
     state.shownMs = performance.now();
     performance.mark('tarnwick-first-paint');
