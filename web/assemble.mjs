@@ -74,6 +74,7 @@ const pageJs = hashed(join(here, 'page.js'), 'page', 'js');
 const progressJs = hashed(join(here, 'download_progress.js'), 'download_progress', 'js');
 const earlyJs = hashed(join(here, 'early_answers.js'), 'early_answers', 'js');
 const wholeFontsJs = hashed(join(here, 'whole_fonts.js'), 'whole_fonts', 'js');
+const laterImagesJs = hashed(join(here, 'later_images.js'), 'later_images', 'js');
 const layerJs = hashed(join(here, 'accessible_layer.mjs'), 'accessible_layer', 'mjs');
 const alertsJs = hashed(join(here, 'alerts_page.mjs'), 'alerts_page', 'mjs');
 // The module imports the layer and the alerts under their hashed names.
@@ -106,6 +107,7 @@ const page = readFileSync(join(here, 'index.html'), 'utf8')
   .replace('{{PROGRESS_JS}}', progressJs)
   .replace('{{EARLY_JS}}', earlyJs)
   .replace('{{WHOLE_FONTS_JS}}', wholeFontsJs)
+  .replace('{{LATER_IMAGES_JS}}', laterImagesJs)
   .replace('{{INSTALLED_JS}}', installedJs)
   .replace('{{FIRST_PAINT_SCRIPT}}', () => firstPaintScript)
   .replaceAll('{{THEME_COLOR}}', identity.themeColor)

@@ -24,6 +24,9 @@
     page: null,
     // Whether the saved folders hold a file; web/early_answers.js asks it too.
     saved,
+    // The package's images the picture's screen draws, once it is shown: web/page.js loads only those
+    // before the app starts (web/later_images.js).
+    images: null,
   };
   window.tarnwickFirstPaint = state;
 
@@ -127,6 +130,8 @@
     }
     document.body.appendChild(layer);
     state.page = about.page;
+    if (Array.isArray(about.images) && about.images.every((image) => typeof image === 'string'))
+      state.images = about.images;
     state.status = 'shown';
     state.shownMs = performance.now();
     performance.mark('tarnwick-first-paint');

@@ -2,7 +2,7 @@
 // WebAssembly arrives (web/first_paint.js): the state edition's state page and the all-states edition's
 // chooser, as a first visit (no saved data) sees them, at each viewport and density given. Into
 // OUT/first-paint/EDITION/ go WxH@D.png, the screen in device pixels, and WxH.json, what a reader is told
-// of it, where, and when it was drawn.
+// of it, where, and when it was drawn, and the images it draws.
 //   node web/first_paint_pictures.mjs --app BIN --packages DIR --data DATA --out TREE
 //        [--server BIN] [--viewports 390x844,...] [--densities 1,2,3]
 // DIR holds the packages state/ and all/; DATA is the data folder the pictures show (tarnwick-server
@@ -71,6 +71,19 @@ export function clockBounds(dump) {
   return found;
 }
 
+// The package's images the screen holds (hidden ones left out), for the page to load before the app's start; the rest
+// come after its first frame.
+export function drawnImages(dump) {
+  const found = new Set();
+  const walk = (node) => {
+    if (node.visible === false) return;
+    if (typeof node.image === 'string') found.add(node.image);
+    (node.children || []).forEach(walk);
+  };
+  walk(dump.stage);
+  return [...found].sort();
+}
+
 // A palette of 256 colours, without dithering, keeps text and balls as drawn at a third of the bytes;
 // without Debian's pngquant the picture stays as drawn.
 function compress(picture) {
@@ -127,6 +140,7 @@ async function main() {
           page: dump.scenes.current + '|' + (dump.scenes.overlay || ''),
           lines: readerLines(dump),
           clock: clockBounds(dump),
+          images: drawnImages(dump),
         };
         writeFileSync(join(into, `${viewport.width}x${viewport.height}.json`), JSON.stringify(about));
       }

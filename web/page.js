@@ -87,10 +87,17 @@
   const wantedFiles = config.files.filter((file) => drawn(file) && !/\.(md|copyright)$/.test(file));
   // The splash shows these downloads' progress (web/download_progress.js).
   const download = window.tarnwickDownload;
-  download.expect(config.wasmSize + wantedFiles.reduce((sum, file) => sum + config.sizes[file], 0));
-  // After the first screen's picture, if one comes (web/first_paint.js).
+  download.expect(config.wasmSize);
+  // After the first screen's picture, if one comes (web/first_paint.js); of the images, only those it
+  // draws, the rest after the first frame (web/later_images.js).
   const pictureIn = window.tarnwickFirstPaint?.settled || Promise.resolve();
-  const packageFiles = pictureIn.then(() => Promise.all(wantedFiles.map(async (file) => {
+  let laterFiles = [];
+  const packageFiles = pictureIn.then(() => {
+    const { now, later } = window.tarnwickLaterImages.split(wantedFiles, window.tarnwickFirstPaint?.images);
+    laterFiles = later;
+    download.expect(now.reduce((sum, file) => sum + config.sizes[file], 0));
+    return now;
+  }).then((files) => Promise.all(files.map(async (file) => {
     const answer = download.counted(await fetch(config.package + file));
     if (!answer.ok) throw new Error(file + ': HTTP ' + answer.status);
     return [file, new Uint8Array(await answer.arrayBuffer())];
@@ -286,6 +293,7 @@
       const splash = document.getElementById('splash');
       if (splash) splash.hidden = true;
       tarnwick.ready = true;
+      window.tarnwickLaterImages.bring(module, config, packageDir, laterFiles);
       fit();
       document.dispatchEvent(new Event('tarnwick-ready'));
     },
