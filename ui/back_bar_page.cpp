@@ -4,6 +4,7 @@
 #include "platform/draw/display.h"
 #include "platform/draw/rect.h"
 #include "platform/engine/engine.h"
+#include "platform/scenes/scene_manager.h"
 
 namespace ui {
 
@@ -59,6 +60,25 @@ std::shared_ptr<platform::Group> add_page_row(platform::ScrollView& list, float&
     }
     y += height;
     return row;
+}
+
+void return_to(std::string const& scene, nlohmann::json params) {
+    auto& scenes = platform::Engine::get().scenes();
+    scenes.remove_hidden();
+    if (scene.empty()) {
+        scenes.go_to("statePage", {.effect = "fade", .time_ms = 0});
+        return;
+    }
+    scenes.go_to(scene, {.effect = "fade", .time_ms = 0, .params = std::move(params)});
+}
+
+bool take_back_key(platform::KeyEvent const& event, std::function<void()> const& leave) {
+    auto const& platform_name = platform::Engine::get().platform_name();
+    if (event.key_name != "back" || (platform_name != "Android" && platform_name != "WinPhone"))
+        return false;
+    if (event.phase == platform::KeyPhase::up)
+        leave();
+    return true;
 }
 
 } // namespace ui

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/base/input.h"
 #include "platform/draw/group.h"
 #include "platform/widgets/scroll_view.h"
 #include "ui/widget_extras.h"
+
+#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <memory>
@@ -22,5 +25,13 @@ std::shared_ptr<platform::ScrollView> add_page_list(platform::Group& view, Navig
 // with on_tap, one button to a screen reader, named by its texts. y moves on past the row.
 std::shared_ptr<platform::Group> add_page_row(platform::ScrollView& list, float& y, float height,
                                               std::function<void()> on_tap = {});
+
+// Leaves such a page for the scene it names with params, or for the state page where it names none,
+// counting no page load: a return paces no interstitial. Nothing of the page left may be touched after.
+void return_to(std::string const& scene, nlohmann::json params);
+
+// The phone's back key on such a page: its release calls leave; true where the key is the back key of a
+// phone that has one, so that nothing else takes it.
+bool take_back_key(platform::KeyEvent const& event, std::function<void()> const& leave);
 
 } // namespace ui

@@ -72,26 +72,12 @@ void AlertsPage::create(platform::SceneEvent const& event) {
 }
 
 bool AlertsPage::on_key(platform::KeyEvent const& event) {
-    auto const& platform_name = platform::Engine::get().platform_name();
-    if (event.key_name != "back" || (platform_name != "Android" && platform_name != "WinPhone"))
-        return false;
-    // A return to the page it was opened from, as Save's: no page load, so no interstitial follows.
-    if (event.phase == platform::KeyPhase::up)
-        leave();
-    return true;
+    return ui::take_back_key(event, [this] { leave(); });
 }
 
 void AlertsPage::leave() {
-    auto& scenes = platform::Engine::get().scenes();
-    scenes.remove_hidden();
-    // The page it goes to removes this one: nothing of the page may be touched after this.
-    if (!m_return_scene.empty()) {
-        auto scene = m_return_scene;
-        auto params = m_return_params;
-        scenes.go_to(scene, {.effect = "fade", .time_ms = 0, .params = std::move(params)});
-        return;
-    }
-    scenes.go_to("statePage", {.effect = "fade", .time_ms = 0});
+    // A copy: the page it goes to removes this one.
+    ui::return_to(std::string(m_return_scene), m_return_params);
 }
 
 void AlertsPage::list_games() {

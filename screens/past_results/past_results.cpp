@@ -383,12 +383,7 @@ void PastResults::go_back() {
 }
 
 void PastResults::leave() {
-    auto& scenes = platform::Engine::get().scenes();
-    scenes.remove_hidden();
-    // The page it goes to removes this one: nothing of the page may be touched after this.
-    scenes.go_to(
-        m_return_scene,
-        {.effect = "fade", .time_ms = 0, .params = {{"gameID", m_game_id}, {"gameName", m_game_name}}});
+    ui::return_to(m_return_scene, {{"gameID", m_game_id}, {"gameName", m_game_name}});
 }
 
 } // namespace screens

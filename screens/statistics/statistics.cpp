@@ -241,11 +241,7 @@ void Statistics::show() {
 }
 
 void Statistics::leave() {
-    auto& scenes = platform::Engine::get().scenes();
-    scenes.remove_hidden();
-    scenes.go_to(
-        m_return_scene,
-        {.effect = "fade", .time_ms = 0, .params = {{"gameID", m_game_id}, {"gameName", m_game_name}}});
+    ui::return_to(m_return_scene, {{"gameID", m_game_id}, {"gameName", m_game_name}});
 }
 
 } // namespace screens
