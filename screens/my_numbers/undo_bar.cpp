@@ -5,14 +5,19 @@
 #include "platform/engine/engine.h"
 #include "platform/widgets/ads.h"
 #include "platform/widgets/button.h"
+#include "screens/connection/connection_watch.h"
+
+#include <algorithm>
 
 namespace screens {
 
 UndoBar::UndoBar(platform::Group& view, std::string const& message) {
     auto& engine = platform::Engine::get();
-    // Above the banner, which covers the page's foot.
-    float width = engine.content_width(),
-          top = engine.content_height() - engine.ads().banner_cover() - height;
+    // Above the ad banner, which covers the page's foot, and above the offline banner where it shows.
+    float bottom = engine.content_height() - engine.ads().banner_cover();
+    if (auto* watch = connection_watch(); watch && watch->banner())
+        bottom = std::min(bottom, watch->banner()->top());
+    float width = engine.content_width(), top = bottom - height;
     m_group = platform::new_group(&view);
     m_group->set_accessible("status", message);
     auto band = platform::new_rect(m_group.get(), width / 2, top + height / 2, width, height);
@@ -43,6 +48,10 @@ UndoBar::UndoBar(platform::Group& view, std::string const& message) {
     };
     m_group->insert(button);
     m_timer = engine.timers().after(shown_ms, [this] { hide(); });
+}
+
+platform::Bounds UndoBar::bounds() const {
+    return m_group ? m_group->content_bounds() : platform::Bounds{};
 }
 
 UndoBar::~UndoBar() {

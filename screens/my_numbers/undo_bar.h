@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/base/geometry.h"
 #include "platform/base/subscription.h"
 #include "platform/draw/group.h"
 
@@ -22,6 +23,8 @@ public:
     UndoBar& operator=(UndoBar const&) = delete;
 
     bool is_shown() const { return m_group != nullptr; }
+    // Where the band lies while it shows.
+    platform::Bounds bounds() const;
     // A tap on "Undo"; the bar has gone by then.
     std::function<void()> on_undo;
 

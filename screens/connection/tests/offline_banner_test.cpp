@@ -2,6 +2,7 @@
 #include "platform/net/http_client.h"
 #include "platform/widgets/ads.h"
 #include "screens/connection/connection_watch.h"
+#include "screens/my_numbers/undo_bar.h"
 #include "screens/state_page/tests/page_fixture.h"
 
 #include "tests/support/test_support.h"
@@ -74,6 +75,10 @@ TEST_F(OfflineBannerTest, ItsRetryIsAFullSizedControlAboveTheAdBanner) {
     EXPECT_LE(bounds.bottom, engine().content_height() - engine().ads().banner_cover());
     EXPECT_FLOAT_EQ(banner()->top() + screens::OfflineBanner::height,
                     engine().content_height() - engine().ads().banner_cover());
+
+    // A line's undo bar, shown meanwhile, stands above it rather than under it.
+    screens::UndoBar undo(engine().stage(), "Line removed.");
+    EXPECT_FLOAT_EQ(undo.bounds().bottom, banner()->top());
 }
 
 } // namespace
