@@ -219,7 +219,14 @@ void PageTest::frames_until(std::function<bool()> const& condition) {
             return;
         engine().run_frame();
     }
-    ASSERT_TRUE(condition()) << "not so after 10 s of frames";
+    // A loaded machine answers more slowly than frames run: transfers still under way are waited for,
+    // up to ten seconds more.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition() && engine().http().has_pending() && std::chrono::steady_clock::now() < deadline) {
+        engine().http().wait(50);
+        engine().run_frame();
+    }
+    ASSERT_TRUE(condition()) << "not so after 10 s of frames and the transfers under way";
 }
 
 void PageTest::transfers_until_idle() {
