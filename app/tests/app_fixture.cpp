@@ -106,4 +106,17 @@ std::vector<std::string> AppFixture::transfer_files() {
     return files;
 }
 
+void DocumentStoreFixture::SetUp() {
+    start_engine(make_package(build_settings("State", "Iowa"), std::nullopt));
+}
+
+std::optional<std::string> DocumentStoreFixture::file(char const* name) const {
+    std::ifstream in(documents() / name, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 } // namespace apptest

@@ -53,4 +53,12 @@ protected:
     std::unique_ptr<platform::Engine> m_engine;
 };
 
+// An engine over a small edition with no server, for the stores of the documents folder.
+class DocumentStoreFixture : public AppFixture {
+protected:
+    void SetUp() override;
+    // The named file of the documents folder, byte for byte; nothing where there is none.
+    std::optional<std::string> file(char const* name) const;
+};
+
 } // namespace apptest

@@ -1,27 +1,11 @@
 #include "app/tests/app_fixture.h"
 #include "data/alerts.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace {
 
 using nlohmann::json;
 
-class AlertStore : public apptest::AppFixture {
-protected:
-    void SetUp() override {
-        start_engine(make_package(apptest::build_settings("State", "Iowa"), std::nullopt));
-    }
-    std::optional<std::string> file(char const* name) const {
-        std::ifstream in(documents() / name, std::ios::binary);
-        if (!in)
-            return std::nullopt;
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-};
+using AlertStore = apptest::DocumentStoreFixture;
 
 TEST_F(AlertStore, ChoicesAreSavedPerGameAndKeepWhatTheyDoNotKnow) {
     write_file(documents() / data::alerts_file, R"({"101": {"newResults": false, "sound": "bell"}, "v": 2})");

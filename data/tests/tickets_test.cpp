@@ -1,27 +1,11 @@
 #include "app/tests/app_fixture.h"
 #include "data/tickets.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace {
 
 using nlohmann::json;
 
-class TicketStore : public apptest::AppFixture {
-protected:
-    void SetUp() override {
-        start_engine(make_package(apptest::build_settings("State", "Iowa"), std::nullopt));
-    }
-    std::optional<std::string> file(char const* name) const {
-        std::ifstream in(documents() / name, std::ios::binary);
-        if (!in)
-            return std::nullopt;
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-};
+using TicketStore = apptest::DocumentStoreFixture;
 
 TEST_F(TicketStore, LinesAreSavedOneArrayPerGameAndReadBack) {
     auto tickets = data::load_tickets();
