@@ -1,6 +1,7 @@
 #include "ui/back_bar_page.h"
 
 #include "app/context.h"
+#include "data/json_fields.h"
 #include "platform/draw/display.h"
 #include "platform/draw/rect.h"
 #include "platform/engine/engine.h"
@@ -60,6 +61,11 @@ std::shared_ptr<platform::Group> add_page_row(platform::ScrollView& list, float&
     }
     y += height;
     return row;
+}
+
+std::string game_page_to_return_to(nlohmann::json const& params) {
+    auto scene = data::text_member(params, "returnTo").value_or("");
+    return scene == "gamePage2" ? scene : "gamePage";
 }
 
 void return_to(std::string const& scene, nlohmann::json params) {

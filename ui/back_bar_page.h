@@ -26,6 +26,10 @@ std::shared_ptr<platform::ScrollView> add_page_list(platform::Group& view, Navig
 std::shared_ptr<platform::Group> add_page_row(platform::ScrollView& list, float& y, float height,
                                               std::function<void()> on_tap = {});
 
+// The game page a page opened from a game page's menu returns to: the twin its "returnTo" names, else the
+// first.
+std::string game_page_to_return_to(nlohmann::json const& params);
+
 // Leaves such a page for the scene it names with params, or for the state page where it names none,
 // counting no page load: a return paces no interstitial. Nothing of the page left may be touched after.
 void return_to(std::string const& scene, nlohmann::json params);

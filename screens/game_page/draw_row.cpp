@@ -7,6 +7,7 @@
 #include "data/payouts.h"
 #include "data/text_helpers.h"
 #include "platform/engine/engine.h"
+#include "platform/scenes/scene_manager.h"
 #include "screens/rows/next_draw_line.h"
 #include "screens/rows/row_items.h"
 
@@ -65,6 +66,24 @@ void add_rings(RowLayout& layout, std::size_t block, data::TicketMatch const& re
 }
 
 } // namespace
+
+platform::TransitionId open_draw_payouts(std::shared_ptr<platform::Rect> const& dim_layer,
+                                         std::string const& game_id, std::string const& date,
+                                         std::optional<MatchedLine> const& matched) {
+    constexpr double dim_ms = 250;
+    auto& engine = platform::Engine::get();
+    platform::TransitionTarget target;
+    target.alpha = 0.5f;
+    platform::TransitionOptions fade;
+    fade.time_ms = dim_ms;
+    auto dimming = engine.transitions().to(dim_layer, target, std::move(fade));
+    nlohmann::json params = {{"gameID", game_id}, {"date", date}, {"pageTitle", "Payouts: " + date}};
+    if (matched && matched->result.record)
+        params["wonRecord"] = *matched->result.record;
+    engine.scenes().show_overlay(
+        "payouts", {.effect = "fade", .time_ms = dim_ms, .params = std::move(params), .is_modal = true});
+    return dimming;
+}
 
 std::optional<MatchedLine> best_matched_line(data::GameTickets const& tickets,
                                              data::DrawRecord const& numbers, data::PayoutList const& payouts,

@@ -4,6 +4,8 @@
 #include "data/game_feed.h"
 #include "data/ticket_match.h"
 #include "platform/draw/group.h"
+#include "platform/draw/rect.h"
+#include "platform/scenes/transitions.h"
 #include "screens/rows/row_layout.h"
 
 #include <memory>
@@ -26,6 +28,12 @@ struct MatchedLine {
 
     std::string text() const;
 };
+
+// Dims the page under dim_layer and opens over it the payouts of the game's draw on date, naming the
+// record the saved lines won; the dimming's transition.
+platform::TransitionId open_draw_payouts(std::shared_ptr<platform::Rect> const& dim_layer,
+                                         std::string const& game_id, std::string const& date,
+                                         std::optional<MatchedLine> const& matched);
 
 // What the lines matched on a draw, the best line's result with what all won; nothing where no line is
 // for the draw.

@@ -23,8 +23,6 @@ namespace {
 
 constexpr char first_twin[] = "gamePage";
 constexpr char second_twin[] = "gamePage2";
-constexpr double dim_ms = 250;
-constexpr float dimmed = 0.5f;
 
 std::string game_id_of(nlohmann::json const& params) {
     return data::text_member(params, "gameID").value_or("");
@@ -241,18 +239,8 @@ void GamePage::on_row_touch(platform::RowTouchEvent const& event) {
         m_menu->toggle();
         return;
     }
-    auto& engine = platform::Engine::get();
-    platform::TransitionTarget target;
-    target.alpha = dimmed;
-    platform::TransitionOptions fade;
-    fade.time_ms = dim_ms;
-    m_dim_fade = engine.transitions().to(m_dim_layer, target, std::move(fade));
     std::string const& date = m_draws[size_t(event.index - 1)].date;
-    nlohmann::json params = {{"gameID", m_game_id}, {"date", date}, {"pageTitle", "Payouts: " + date}};
-    if (auto matched = matched_line(size_t(event.index - 1), true); matched && matched->result.record)
-        params["wonRecord"] = *matched->result.record;
-    engine.scenes().show_overlay(
-        "payouts", {.effect = "fade", .time_ms = dim_ms, .params = std::move(params), .is_modal = true});
+    m_dim_fade = open_draw_payouts(m_dim_layer, m_game_id, date, matched_line(size_t(event.index - 1), true));
 }
 
 void GamePage::on_scroll(platform::ScrollEvent const& event) {

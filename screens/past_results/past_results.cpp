@@ -23,8 +23,6 @@ namespace {
 constexpr float strip_height = 36;
 constexpr float month_row_height = 32;
 constexpr float year_row_height = 64;
-constexpr double dim_ms = 250;
-constexpr float dimmed = 0.5f;
 constexpr char const* month_names[] = {"January", "February", "March",     "April",   "May",      "June",
                                        "July",    "August",   "September", "October", "November", "December"};
 
@@ -53,9 +51,7 @@ void PastResults::create(platform::SceneEvent const& event) {
     ui::turn_fade_into_cut();
     m_game_id = data::text_member(event.params, "gameID").value_or("");
     m_game_name = data::text_member(event.params, "gameName").value_or("");
-    m_return_scene = data::text_member(event.params, "returnTo").value_or("");
-    if (m_return_scene != "gamePage" && m_return_scene != "gamePage2")
-        m_return_scene = "gamePage";
+    m_return_scene = ui::game_page_to_return_to(event.params);
 
     m_bar = ui::add_back_bar_page(*view(), "Past Results", [this] { leave(); });
 
@@ -292,18 +288,8 @@ void PastResults::on_row_touch(platform::RowTouchEvent const& event) {
     }
     if (listed.kind != ListedRow::Kind::draw)
         return;
-    auto& engine = platform::Engine::get();
-    platform::TransitionTarget target;
-    target.alpha = dimmed;
-    platform::TransitionOptions fade;
-    fade.time_ms = dim_ms;
-    m_dim_fade = engine.transitions().to(m_dim_layer, target, std::move(fade));
-    std::string const& date = year.draws[listed.draw].date;
-    nlohmann::json params = {{"gameID", m_game_id}, {"date", date}, {"pageTitle", "Payouts: " + date}};
-    if (auto matched = matched_line(year, listed.draw, true); matched && matched->result.record)
-        params["wonRecord"] = *matched->result.record;
-    engine.scenes().show_overlay(
-        "payouts", {.effect = "fade", .time_ms = dim_ms, .params = std::move(params), .is_modal = true});
+    m_dim_fade = open_draw_payouts(m_dim_layer, m_game_id, year.draws[listed.draw].date,
+                                   matched_line(year, listed.draw, true));
 }
 
 void PastResults::open_chooser() {

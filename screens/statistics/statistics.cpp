@@ -47,9 +47,7 @@ void Statistics::create(platform::SceneEvent const& event) {
     ui::turn_fade_into_cut();
     m_game_id = data::text_member(event.params, "gameID").value_or("");
     m_game_name = data::text_member(event.params, "gameName").value_or("");
-    m_return_scene = data::text_member(event.params, "returnTo").value_or("");
-    if (m_return_scene != "gamePage" && m_return_scene != "gamePage2")
-        m_return_scene = "gamePage";
+    m_return_scene = ui::game_page_to_return_to(event.params);
 
     m_bar = ui::add_back_bar_page(*view(), "Statistics", [this] { leave(); });
 
