@@ -182,13 +182,14 @@ void FontLibrary::note_text(std::string const& name, int pixel_size, std::string
     auto key = std::make_pair(resolve(name), pixel_size);
     if (key.first.path.empty())
         return;
-    auto [used, added] = m_used.try_emplace(key);
-    if (added)
+    auto found = m_used.try_emplace(key);
+    if (found.second)
         m_used_order.push_back(key);
+    auto& points = found.first->second;
     // Line breaks and tabs are laid out, not drawn.
-    each_code_point(text, [&](Uint32 point) {
+    each_code_point(text, [&points](Uint32 point) {
         if (point >= 0x20)
-            used->second.insert(point);
+            points.insert(point);
     });
 }
 
