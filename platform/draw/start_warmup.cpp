@@ -27,16 +27,17 @@ StartWarmup::StartWarmup(std::filesystem::path const& package_dir, WarmupPlan pl
     for (auto const& image : m_plan.images)
         m_images.push_back({image, std::nullopt});
     // The font engine's library is made here, before any thread opens a face in it.
-    if (!TTF_WasInit() && TTF_Init() != 0) {
+    bool fonts = TTF_WasInit() || TTF_Init() == 0;
+    if (!fonts) {
         m_next_face = m_faces.size();
         for (auto& face : m_faces)
             face.done = true;
     }
     try {
-        m_image_thread = std::thread([this, package_dir] { decode_images(package_dir); });
-        for (std::size_t i = 0; m_next_face < m_faces.size() && i < std::min(face_threads, m_faces.size());
-             ++i)
+        // The faces first: the first frame's layout needs them before its drawing needs the images.
+        for (std::size_t i = 0; fonts && i < std::min(face_threads, m_faces.size()); ++i)
             m_face_threads.emplace_back([this] { open_faces(); });
+        m_image_thread = std::thread([this, package_dir] { decode_images(package_dir); });
     } catch (std::system_error const&) {
         // Without threads the first frame does the work itself: what no thread started is done, empty.
         std::lock_guard lock(m_lock);
