@@ -2,6 +2,7 @@
 
 #include "platform/storage/temporary_file.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -18,6 +19,10 @@ constexpr std::streamsize max_plan_bytes = 64 << 10;
 
 std::shared_ptr<StartWarmup> start_warmup(EngineOptions const& options) {
     if (options.headless || options.caches_dir.empty())
+        return nullptr;
+    // A plain file alone: opening anything else (a FIFO) could wait.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(options.caches_dir / plan_file, error))
         return nullptr;
     std::ifstream in(options.caches_dir / plan_file, std::ios::binary);
     if (!in)

@@ -6,6 +6,7 @@
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -94,6 +95,12 @@ TEST_F(WarmupFileTest, ASpoiltPlanIsReplacedAndHeadlessRunsKeepNone) {
         EXPECT_EQ(read_warmup_plan(read_file(plan_file())).images,
                   std::vector<std::string>{"images/dot.png"});
     }
+
+    // A FIFO in its place would hold the start on opening it: it is passed over, then replaced.
+    std::filesystem::remove(plan_file());
+    ASSERT_EQ(::mkfifo(plan_file().c_str(), 0600), 0);
+    start(false);
+    EXPECT_TRUE(std::filesystem::is_regular_file(plan_file()));
 }
 
 } // namespace
