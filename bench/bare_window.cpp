@@ -11,6 +11,9 @@
 #include <ctime>
 
 int main(int argc, char** argv) {
+    // Its loading, to set beside the app's.
+    timespec started{};
+    clock_gettime(CLOCK_REALTIME, &started);
     if (argc != 2) {
         std::fprintf(stderr, "usage: bare_window FONT_FILE\n");
         return 2;
@@ -56,7 +59,8 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_SELF, &usage);
     if (char const* file = std::getenv("TARNWICK_FRAME_LOG"); file && *file) {
         if (FILE* out = std::fopen(file, "a")) {
-            std::fprintf(out, "first_present_ns %lld\npeak_rss_kb %ld\n",
+            std::fprintf(out, "main_ns %lld\nfirst_present_ns %lld\npeak_rss_kb %ld\n",
+                         started.tv_sec * 1000000000LL + started.tv_nsec,
                          now.tv_sec * 1000000000LL + now.tv_nsec, usage.ru_maxrss);
             std::fclose(out);
         }

@@ -1,5 +1,6 @@
 #include "platform/draw/font_library.h"
 
+#include "platform/draw/start_warmup.h"
 #include "platform/draw/text.h"
 
 #include <algorithm>
@@ -41,6 +42,24 @@ template <typename Each> void each_code_point(std::string const& text, Each each
     }
 }
 
+void append_utf8(std::string& out, std::uint32_t point) {
+    if (point < 0x80) {
+        out += char(point);
+    } else if (point < 0x800) {
+        out += char(0xC0 | point >> 6);
+        out += char(0x80 | (point & 0x3F));
+    } else if (point < 0x10000) {
+        out += char(0xE0 | point >> 12);
+        out += char(0x80 | (point >> 6 & 0x3F));
+        out += char(0x80 | (point & 0x3F));
+    } else {
+        out += char(0xF0 | point >> 18);
+        out += char(0x80 | (point >> 12 & 0x3F));
+        out += char(0x80 | (point >> 6 & 0x3F));
+        out += char(0x80 | (point & 0x3F));
+    }
+}
+
 } // namespace
 
 FontLibrary::FontLibrary(std::filesystem::path package_dir, nlohmann::json font_map,
@@ -52,6 +71,8 @@ FontLibrary::FontLibrary(std::filesystem::path package_dir, nlohmann::json font_
 }
 
 FontLibrary::~FontLibrary() {
+    // Its workers stop before any face closes here.
+    m_warmup.reset();
     for (auto& [key, font] : m_open)
         if (font)
             TTF_CloseFont(font);
@@ -119,8 +140,12 @@ TTF_Font* FontLibrary::open(std::string const& name, int pixel_size) {
             return nullptr;
         auto key = std::make_pair(file, pixel_size);
         auto it = m_open.find(key);
-        if (it == m_open.end())
-            it = m_open.emplace(key, TTF_OpenFontIndex(file.path.c_str(), pixel_size, file.index)).first;
+        if (it == m_open.end()) {
+            TTF_Font* font = m_warmup ? m_warmup->take_face(file, pixel_size) : nullptr;
+            if (!font)
+                font = TTF_OpenFontIndex(file.path.c_str(), pixel_size, file.index);
+            it = m_open.emplace(key, font).first;
+        }
         if (it->second)
             return it->second;
         // A file that is there but unreadable: from now on the name stands for the fallback.
@@ -149,6 +174,40 @@ void FontLibrary::check_glyphs(std::string const& name, TTF_Font* font, std::str
         return;
     m_told_missing.insert(file.path);
     on_glyph_missing(file.path);
+}
+
+void FontLibrary::note_text(std::string const& name, int pixel_size, std::string const& text) {
+    if (!m_recording)
+        return;
+    auto key = std::make_pair(resolve(name), pixel_size);
+    if (key.first.path.empty())
+        return;
+    auto found = m_used.try_emplace(key);
+    if (found.second)
+        m_used_order.push_back(key);
+    auto& points = found.first->second;
+    // Line breaks and tabs are laid out, not drawn.
+    each_code_point(text, [&points](Uint32 point) {
+        if (point >= 0x20)
+            points.insert(point);
+    });
+}
+
+std::vector<WarmupPlan::Face> FontLibrary::end_recording() {
+    std::vector<WarmupPlan::Face> faces;
+    for (auto const& key : m_used_order) {
+        auto relative = key.first.path.lexically_relative(m_package_dir);
+        if (relative.empty() || *relative.begin() == "..")
+            continue;
+        WarmupPlan::Face face{relative.generic_string(), key.first.index, key.second, {}};
+        for (std::uint32_t point : m_used[key])
+            append_utf8(face.characters, point);
+        faces.push_back(std::move(face));
+    }
+    m_recording = false;
+    m_used.clear();
+    m_used_order.clear();
+    return faces;
 }
 
 void FontLibrary::reopen() {

@@ -1,17 +1,24 @@
 #pragma once
 
+#include "platform/draw/warmup_plan.h"
+
 #include <SDL2/SDL_ttf.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace platform {
+
+class StartWarmup;
 
 // A face in a font file (collections hold several).
 struct FontFile {
@@ -40,6 +47,15 @@ public:
     void check_glyphs(std::string const& name, TTF_Font* font, std::string const& text);
     // Closes every face: their files may have been replaced, the next open reads them anew.
     void reopen();
+    // Faces are taken from the warm-up, while there is one, before they are opened here.
+    void set_warmup(std::shared_ptr<StartWarmup> warmup) { m_warmup = std::move(warmup); }
+
+    // From start_recording to end_recording, notes the characters of each text the named font measures or
+    // draws at a pixel size. end_recording gives those faces in the order they were first used, the
+    // package's alone, by their names in it.
+    void start_recording() { m_recording = true; }
+    void note_text(std::string const& name, int pixel_size, std::string const& text);
+    std::vector<WarmupPlan::Face> end_recording();
 
     // Unset, no text is checked (the desktop's faces are whole).
     std::function<void(std::filesystem::path const&)> on_glyph_missing;
@@ -55,6 +71,10 @@ private:
     std::map<std::string, FontFile> m_resolved;
     std::map<std::pair<FontFile, int>, TTF_Font*> m_open;
     std::set<std::filesystem::path> m_told_missing;
+    std::shared_ptr<StartWarmup> m_warmup;
+    bool m_recording = false;
+    std::vector<std::pair<FontFile, int>> m_used_order;
+    std::map<std::pair<FontFile, int>, std::set<std::uint32_t>> m_used;
 };
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/base/geometry.h"
 #include "platform/draw/text.h"
+#include "platform/draw/warmup_plan.h"
 
 #include <array>
 #include <cstddef>
@@ -15,6 +16,8 @@
 struct SDL_Window;
 
 namespace platform {
+
+class StartWarmup;
 
 struct RendererSetup {
     float content_width = 320, content_height = 568;
@@ -32,6 +35,8 @@ struct RendererSetup {
     // Called once per font file when a text holds a character its face lacks; unset, texts are not checked.
     // The browser's faces are cut down: this fetches the whole one (platform/draw/whole_faces.h).
     std::function<void(std::filesystem::path const&)> on_glyph_missing;
+    // The faces and images opened for the first frame while the window opened; taken on first use.
+    std::shared_ptr<StartWarmup> warmup;
 };
 
 // Draws the display tree in device pixels; also measures texts and knows the package's images.
@@ -67,6 +72,10 @@ public:
     static constexpr std::size_t text_cache_limit = 4 << 20;
     static constexpr std::size_t image_cache_limit = 4 << 20;
     virtual CacheUse cache_use() const = 0;
+
+    // Ends a window's warm-up: what the frames so far opened and decoded, as the next start's plan; what the
+    // warm-up made and nothing used is let go. Offscreen, and after the first call, an empty plan.
+    virtual WarmupPlan end_warmup() { return {}; }
 
     // Drawing primitives. Corners are stage content units, clockwise from the top-left of the shape.
     using Quad = std::array<Point, 4>;

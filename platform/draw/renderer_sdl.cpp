@@ -3,6 +3,7 @@
 #include "platform/draw/renderer.h"
 #include "platform/draw/sdl_color.h"
 #include "platform/draw/sdl_renderer.h"
+#include "platform/draw/start_warmup.h"
 
 #include <SDL2/SDL.h>
 
@@ -29,7 +30,10 @@ SdlRenderer::SdlRenderer(RendererSetup setup)
     : m_setup(std::move(setup)), m_scale(m_setup.scale > 0 ? m_setup.scale : 1),
       m_fonts(m_setup.package_dir, m_setup.font_map, m_setup.log) {
     m_fonts.on_glyph_missing = m_setup.on_glyph_missing;
+    m_fonts.set_warmup(m_setup.warmup);
     if (m_setup.window) {
+        m_recording = true;
+        m_fonts.start_recording();
         m_renderer = SDL_CreateRenderer(m_setup.window, -1, SDL_RENDERER_ACCELERATED);
         if (!m_renderer)
             m_renderer = SDL_CreateRenderer(m_setup.window, -1, SDL_RENDERER_SOFTWARE);
@@ -85,6 +89,9 @@ void SdlRenderer::set_content_size(float content_width, float content_height) {
 }
 
 SdlRenderer::~SdlRenderer() {
+    // The warm-up's workers stop before the font library closes its faces.
+    m_fonts.set_warmup(nullptr);
+    m_setup.warmup.reset();
     std::erase(live_renderers(), this);
     m_texts.clear();
     m_images.clear();
@@ -185,6 +192,28 @@ SDL_Texture* SdlRenderer::make_texture(SDL_Surface* surface, SDL_ScaleMode scale
     return texture;
 }
 
+std::optional<RgbaPixels> SdlRenderer::decode_image(std::string const& file) {
+    std::optional<RgbaPixels> pixels = m_setup.warmup ? m_setup.warmup->take_image(file) : std::nullopt;
+    if (!pixels)
+        pixels = read_png(m_setup.package_dir / file);
+    if (pixels && m_recording)
+        m_decoded.push_back(file);
+    return pixels;
+}
+
+WarmupPlan SdlRenderer::end_warmup() {
+    WarmupPlan plan;
+    if (m_recording) {
+        plan.faces = m_fonts.end_recording();
+        plan.images = std::move(m_decoded);
+    }
+    m_recording = false;
+    m_decoded.clear();
+    m_fonts.set_warmup(nullptr);
+    m_setup.warmup.reset();
+    return plan;
+}
+
 std::optional<uint64_t> SdlRenderer::queued_since() const {
     if (m_draw->empty())
         return std::nullopt;
@@ -216,7 +245,7 @@ TextureEntry* SdlRenderer::image_entry(std::string const& asset) {
     entry.last_used = ++m_uses;
     std::string file =
         choose_image_variant(asset, m_scale, [this](std::string const& name) { return package_has(name); });
-    auto pixels = package_has(file) ? read_png(m_setup.package_dir / file) : std::nullopt;
+    auto pixels = package_has(file) ? decode_image(file) : std::nullopt;
     if (SDL_Surface* surface =
             pixels ? SDL_CreateRGBSurfaceWithFormatFrom(pixels->bytes.data(), pixels->width, pixels->height,
                                                         32, pixels->width * 4, SDL_PIXELFORMAT_RGBA32)

@@ -39,6 +39,7 @@ TextureEntry* SdlRenderer::text_entry(TextOptions const& options, std::optional<
     TextureEntry* cached = m_texts.find(key);
     if (!cached) {
         m_fonts.check_glyphs(options.font, font, options.text);
+        m_fonts.note_text(options.font, pixel_size, options.text);
         TextureEntry entry;
         entry.height = TTF_FontHeight(font);
         bool one_line = wrap == 0 && options.text.find('\n') == std::string::npos;

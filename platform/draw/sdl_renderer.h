@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/draw/font_library.h"
+#include "platform/draw/png_image.h"
 #include "platform/draw/renderer.h"
 #include "platform/draw/sdl_draw_list.h"
 #include "platform/draw/sdl_texture_cache.h"
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace platform {
 
@@ -49,6 +51,7 @@ public:
     bool has_image(std::string const& asset) override;
     void package_changed() override;
     CacheUse cache_use() const override { return {m_texts.bytes(), m_images.bytes()}; }
+    WarmupPlan end_warmup() override;
     void set_content_size(float content_width, float content_height) override;
 
     void fill_quad(Quad const& corners, Color top, Color bottom) override;
@@ -65,6 +68,8 @@ private:
     Quad text_corners(TextOptions const& options, Transform const& transform, int pixel_width,
                       int pixel_height) const;
     TextureEntry* image_entry(std::string const& asset);
+    // The image file's pixels: the warm-up's, or decoded now.
+    std::optional<RgbaPixels> decode_image(std::string const& file);
     // When a frame is being queued, the age at which it began: its textures stay in the caches.
     std::optional<uint64_t> queued_since() const;
     void render_quad(Quad const& corners, std::array<SDL_Color, 4> const& colors, SDL_Texture* texture,
@@ -87,6 +92,8 @@ private:
         image_cache_limit};     // a null texture: the file is missing (logged once)
     uint64_t m_uses = 0;        // counts cache look-ups: the age of an entry
     uint64_t m_frame_start = 0; // m_uses when the frame being queued began
+    bool m_recording = false;
+    std::vector<std::string> m_decoded; // while recording, the files in the order they were decoded
 };
 
 } // namespace platform

@@ -59,7 +59,8 @@ std::shared_ptr<Group> add_layer(Group& parent) {
 Engine::Impl::Impl(EngineOptions opts)
     : options(with_host_defaults(std::move(opts))),
       settings(read_settings(options.package_dir / "build-settings.json")),
-      clock(options.virtual_clock, options.clock_epoch.value_or(real_epoch_seconds())), window(options),
+      clock(options.virtual_clock, options.clock_epoch.value_or(real_epoch_seconds())),
+      warmup(start_warmup(options)), window(options),
       files(options.package_dir, options.documents_dir, options.caches_dir), http(files), store(files) {
     std::error_code error;
     for (auto const& dir : {options.documents_dir, options.caches_dir, options.pictures_dir})
@@ -76,6 +77,9 @@ Engine::Impl::Impl(EngineOptions opts)
     // Engine diagnostics stay out of the app's log, which holds what the app printed.
     setup.log = [](std::string const& line) { std::cerr << "tarnwick: " << line << '\n'; };
     setup.on_glyph_missing = whole_face_fetcher();
+    if (warmup)
+        warmup_started = warmup->plan();
+    setup.warmup = std::move(warmup);
     renderer = Renderer::create(std::move(setup));
     root = std::make_shared<Group>();
     stage = add_layer(*root);

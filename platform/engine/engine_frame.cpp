@@ -63,6 +63,11 @@ void Engine::run_frame() {
         if (impl.window.handle() && impl.frame_log.awaits_rows() && impl.scene_draws_rows())
             impl.frame_log.rows_presented();
     }
+    // After the frame log's stamps: the plan of the first presented frame, for the next start.
+    if (impl.presented && !impl.warmup_ended) {
+        impl.warmup_ended = true;
+        save_warmup_plan(impl.options, impl.renderer->end_warmup(), impl.warmup_started);
+    }
 }
 
 } // namespace platform

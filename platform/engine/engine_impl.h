@@ -6,6 +6,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/frame_log.h"
 #include "platform/engine/status_bar.h"
+#include "platform/engine/warmup_file.h"
 #include "platform/engine/window.h"
 #include "platform/net/http_client.h"
 #include "platform/scenes/scene_manager.h"
@@ -67,6 +68,11 @@ struct Engine::Impl {
     EngineOptions options;
     nlohmann::json settings;
     Clock clock;
+    // Started before the window opens and handed to the renderer; its plan stays to compare with the one
+    // the first frame used.
+    std::shared_ptr<StartWarmup> warmup;
+    WarmupPlan warmup_started;
+    bool warmup_ended = false;
     Window window;
     std::unique_ptr<Renderer> renderer;
     std::shared_ptr<Group> root, stage, scene_layer, status_layer, ads_layer, dialogs_layer;
