@@ -147,9 +147,10 @@
   }
 
   window.tarnwickFirstPaint.rowsShown = remove;
-  // Another page than the picture's (an alert over it, say) is no page the picture may stand for.
+  // Another page than the picture's (an alert over it, say) is no page the picture may stand for; the
+  // frames before the app has made its first page (nothing in the key) stand for none yet.
   window.tarnwickFirstPaint.pageChanged = (key) => {
-    if (key !== state.page) remove();
+    if (key !== state.page && key !== '||') remove();
   };
 
   const dataDir = '/' + config.edition;
@@ -163,7 +164,13 @@
   // Only a first visit: with saved data the app's first frame shows that, which the picture (newer or
   // not) would only flicker ahead of.
   saved(dataDir, dataDir + '/caches/states.rss').then(async (found) => {
-    if (found) return skip();
+    if (found) {
+      // The app starts at once; the picture it drew last of the same saved data (web/saved_first_paint.js)
+      // stands for its first frame until then.
+      startApp();
+      const kept = await window.tarnwickSavedFirstPaint?.picture;
+      return kept ? show(kept.image, kept.about) : skip();
+    }
     const shown = picture();
     const answer = await fetch(base + '.json', { headers: { 'Cache-Control': 'no-cache' } }).catch(() => null);
     const about = answer && answer.ok ? await answer.json().catch(() => null) : null;

@@ -1,0 +1,221 @@
+// A visit with saved data shows the first screen as the app last drew it from those same data, while the
+// app starts: web/first_paint.js shows it as it shows the published picture, and the app's first frame
+// with rows replaces it. The picture is kept in an IndexedDB database of its own (no shell cache a new
+// build drops, no file of the saved folders) with what it was drawn from: the build, the viewport and
+// density, and a mark of the saved folders (each file's path and time). A visit whose build, screen or
+// saved folders differ, or whose stored picture does not decode, starts as it would without one.
+// window.tarnwickSavedFirstPaint is what web/first_paint.js, web/page.js and web/installed_app.mjs call.
+'use strict';
+
+(function () {
+  const config = JSON.parse(document.getElementById('tarnwick-config').textContent);
+  const contentWidth = 320;
+  const dataDir = '/' + config.edition;
+  const databaseName = 'tarnwick-first-screen';
+  const storeName = 'pictures';
+  const build = config.wasm + ' ' + config.package;
+  const screenNow = () => ({
+    width: window.innerWidth || document.documentElement.clientWidth,
+    height: window.innerHeight || document.documentElement.clientHeight,
+    ratio: window.devicePixelRatio || 1,
+  });
+  const atStart = screenNow();
+
+  const requested = (request) => new Promise((done, fail) => {
+    request.onsuccess = () => done(request.result);
+    request.onerror = () => fail(request.error);
+  });
+
+  function openOwn() {
+    const request = indexedDB.open(databaseName, 1);
+    request.onupgradeneeded = () => request.result.createObjectStore(storeName);
+    return requested(request);
+  }
+
+  // The saved folders' files and their times, from IDBFS's own index: no file's contents are read. A
+  // folder IDBFS has not made yet has no mark.
+  function savedMark() {
+    return new Promise((done) => {
+      const request = indexedDB.open(dataDir);
+      request.onupgradeneeded = () => request.transaction.abort();
+      request.onerror = () => done(null);
+      request.onsuccess = () => {
+        const db = request.result;
+        try {
+          const entries = [];
+          const cursor = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').index('timestamp')
+            .openKeyCursor();
+          cursor.onsuccess = () => {
+            const at = cursor.result;
+            if (!at) return done(entries.sort().join('\n'));
+            entries.push(at.primaryKey + ' ' + new Date(at.key).getTime());
+            at.continue();
+          };
+          cursor.onerror = () => done(null);
+        } catch {
+          done(null);
+        } finally {
+          db.close();
+        }
+      };
+    });
+  }
+
+  async function storedRecord() {
+    const db = await openOwn();
+    try {
+      return await requested(db.transaction([storeName], 'readonly').objectStore(storeName).get(config.edition));
+    } finally {
+      db.close();
+    }
+  }
+
+  async function store(record) {
+    const db = await openOwn();
+    try {
+      const transaction = db.transaction([storeName], 'readwrite');
+      transaction.objectStore(storeName).put(record, config.edition);
+      await new Promise((done, fail) => {
+        transaction.oncomplete = done;
+        transaction.onerror = () => fail(transaction.error);
+        transaction.onabort = () => fail(transaction.error);
+      });
+    } finally {
+      db.close();
+    }
+  }
+
+  // Whether a stored record may stand for this visit's first screen, whatever its bytes.
+  function fits(record, mark) {
+    const about = record && record.about;
+    return Boolean(about) && record.build === build && record.mark === mark && mark !== null &&
+      record.width === atStart.width && record.height === atStart.height && record.ratio === atStart.ratio &&
+      record.blob instanceof Blob && Array.isArray(about.lines) && typeof about.page === 'string' &&
+      about.content && about.content.width === contentWidth &&
+      about.content.height === Math.max(1, Math.floor(atStart.height / (atStart.width / contentWidth)));
+  }
+
+  async function decoded(blob) {
+    const image = new Image();
+    image.decoding = 'async';
+    image.src = URL.createObjectURL(blob);
+    try {
+      await image.decode();
+      return image;
+    } catch {
+      URL.revokeObjectURL(image.src);
+      return null;
+    }
+  }
+
+  const state = {
+    // The picture for this visit and what a reader is told of it ({image, about}), or null.
+    picture: null,
+    // The stored record's mark when it fits this visit: the app need not keep the same again.
+    keptMark: null,
+  };
+  window.tarnwickSavedFirstPaint = state;
+
+  state.picture = (async () => {
+    if (!window.indexedDB) return null;
+    const [record, mark] = await Promise.all([storedRecord(), savedMark()]);
+    if (!fits(record, mark)) return null;
+    state.keptMark = mark;
+    const image = await decoded(record.blob);
+    return image && { image, about: record.about };
+  })().catch(() => null);
+
+  // --- Keeping: the app's start page as the canvas shows it, once it holds still as a start would show
+  // it (nothing open over it, its lists at their tops) with nothing loading and the saved folders written.
+
+  let startPage = null;
+  let currentPage = null;
+  let changes = 0;
+  let keeper = null;
+
+  state.pageChanged = (key) => {
+    // The frames before the app has made its first page have nothing in their key.
+    if (startPage === null && key !== '||') startPage = key;
+    currentPage = key;
+    keeper?.soon();
+  };
+  state.storageChanged = () => {
+    changes += 1;
+    keeper?.soon();
+  };
+
+  const nextFrame = () => new Promise((done) => requestAnimationFrame(() => done()));
+  const atTop = (node) => (!Array.isArray(node.rows) || !node.rows.length || node.rows[0].bounds[1] >= node.bounds[1]) &&
+    (node.children || []).every(atTop);
+  const quiet = (dump) => dump && !dump.transfers.some((transfer) => transfer.status === 'pending') &&
+    !dump.scenes.overlay && !(dump.native.alerts || []).length && atTop(dump.stage);
+
+  // readerLines(dump) gives what a reader is told of a screen (web/accessible_layer.mjs).
+  state.keep = (readerLines) => {
+    const tarnwick = window.tarnwick;
+    // Without saved folders no start comes from saved data.
+    if (!tarnwick.storage || !window.indexedDB) return;
+    const canvas = document.getElementById('canvas');
+    let keptChanges = -1;
+    let timer = 0;
+    let running = false;
+    let stopped = false;
+
+    async function attempt() {
+      const seen = changes;
+      await tarnwick.saved();
+      // Another page than the start's is kept no picture of; coming back to it tries again.
+      if (currentPage !== startPage) return null;
+      const first = tarnwick.dump();
+      if (!quiet(first) || seen !== changes) return false;
+      const mark = await savedMark();
+      if (mark === null) return false;
+      if (mark === state.keptMark) return true;
+      await nextFrame();
+      // Inside the frame after the app's own: its drawing is still in the canvas's buffer.
+      const blob = await new Promise((done) => {
+        const now = tarnwick.dump();
+        const screen = screenNow();
+        if (seen !== changes || currentPage !== startPage || JSON.stringify(now.stage) !==
+            JSON.stringify(first.stage) || screen.width !== atStart.width || screen.height !== atStart.height ||
+            screen.ratio !== atStart.ratio)
+          return done(null);
+        canvas.toBlob(done, 'image/png');
+      });
+      if (!blob || seen !== changes) return false;
+      await store({
+        build, mark, blob, width: atStart.width, height: atStart.height, ratio: atStart.ratio,
+        about: { content: first.content, page: currentPage, lines: readerLines(first) },
+      });
+      state.keptMark = mark;
+      return true;
+    }
+
+    // Tried again while anything is still loading, moving or scrolled, until kept.
+    async function run() {
+      timer = 0;
+      if (running || stopped || keptChanges === changes) return;
+      running = true;
+      const tried = changes;
+      let done = false;
+      try {
+        done = await attempt();
+      } catch (error) {
+        // A database that fails once fails again: the next start goes without a picture.
+        console.info('tarnwick: the first screen was not kept', error && error.message);
+        stopped = true;
+        return;
+      } finally {
+        running = false;
+      }
+      if (done) keptChanges = tried;
+      else if (done === false) soon();
+    }
+    function soon() {
+      clearTimeout(timer);
+      timer = setTimeout(run, 500);
+    }
+    keeper = { soon };
+    soon();
+  };
+})();
