@@ -114,8 +114,9 @@
     image.style.cssText = 'display: block; width: 100%; height: 100%;';
     layer.appendChild(image);
     // The strip's time of day is the drawing's: covered in the strip's own colour until the app draws it.
-    const strip = stripColour(image);
-    for (const bounds of about.clock || []) {
+    const clock = about.clock || [];
+    const strip = clock.length ? stripColour(image) : '';
+    for (const bounds of clock) {
       const cover = document.createElement('div');
       place(cover, bounds);
       Object.assign(cover.style, { opacity: '1', background: strip });
@@ -165,9 +166,8 @@
   // not) would only flicker ahead of.
   saved(dataDir, dataDir + '/caches/states.rss').then(async (found) => {
     if (found) {
-      // The app starts at once; the picture it drew last of the same saved data (web/saved_first_paint.js)
-      // stands for its first frame until then.
-      startApp();
+      // The picture the app drew last of the same saved data (web/saved_first_paint.js), if there is
+      // one, first: the app's start would keep the page too busy to show it.
       const kept = await window.tarnwickSavedFirstPaint?.picture;
       return kept ? show(kept.image, kept.about) : skip();
     }
