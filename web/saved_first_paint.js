@@ -144,6 +144,40 @@
     keeper?.soon();
   };
 
+  // The PNG is made by a worker of its own, off the page's thread and so off the app's frames, from the
+  // drawing buffer's rows as WebGL reads them (bottom up), or from a bitmap of a canvas drawn in 2D.
+  const encoderSource = `onmessage = async ({ data }) => {
+    const canvas = new OffscreenCanvas(data.width, data.height);
+    const context = canvas.getContext('2d');
+    if (data.bitmap) {
+      context.drawImage(data.bitmap, 0, 0);
+    } else {
+      const image = new ImageData(data.width, data.height);
+      const row = data.width * 4;
+      for (let y = 0; y < data.height; y++)
+        image.data.set(data.pixels.subarray((data.height - 1 - y) * row, (data.height - y) * row), y * row);
+      for (let i = 3; i < image.data.length; i += 4) image.data[i] = 255;
+      context.putImageData(image, 0, 0);
+    }
+    postMessage(await canvas.convertToBlob({ type: 'image/png' }));
+  };`;
+  function encoded(message, transfer) {
+    const source = URL.createObjectURL(new Blob([encoderSource], { type: 'text/javascript' }));
+    const worker = new Worker(source);
+    return new Promise((done, fail) => {
+      worker.onmessage = ({ data }) => done(data);
+      worker.onerror = (event) => fail(new Error(event.message || 'the encoder failed'));
+      worker.postMessage(message, transfer);
+    }).finally(() => {
+      worker.terminate();
+      URL.revokeObjectURL(source);
+    });
+  }
+
+  // Reading the whole drawing buffer at once holds a frame up on a phone (about 80 ms at a quarter of a
+  // desktop's speed): a band of rows a frame, of frames that draw the same.
+  const bandRows = 128;
+
   const nextFrame = () => new Promise((done) => requestAnimationFrame(() => done()));
   const atTop = (node) => (!Array.isArray(node.rows) || !node.rows.length || node.rows[0].bounds[1] >= node.bounds[1]) &&
     (node.children || []).every(atTop);
@@ -171,18 +205,34 @@
       const mark = await savedMark();
       if (mark === null) return false;
       if (mark === state.keptMark) return true;
-      await nextFrame();
-      // Inside the frame after the app's own: its drawing is still in the canvas's buffer.
-      const blob = await new Promise((done) => {
-        const now = tarnwick.dump();
+      // Each read inside the frame after the app's own: its drawing is still in the canvas's buffer.
+      const unchanged = () => {
         const screen = screenNow();
-        if (seen !== changes || currentPage !== startPage || JSON.stringify(now.stage) !==
-            JSON.stringify(first.stage) || screen.width !== atStart.width || screen.height !== atStart.height ||
-            screen.ratio !== atStart.ratio)
-          return done(null);
-        canvas.toBlob(done, 'image/png');
-      });
-      if (!blob || seen !== changes) return false;
+        return seen === changes && currentPage === startPage && screen.width === atStart.width &&
+          screen.height === atStart.height && screen.ratio === atStart.ratio;
+      };
+      const gl = canvas.getContext('webgl2') || canvas.getContext('webgl');
+      let message = null;
+      if (gl) {
+        const width = gl.drawingBufferWidth;
+        const height = gl.drawingBufferHeight;
+        const pixels = new Uint8Array(width * height * 4);
+        for (let y = 0; y < height; y += bandRows) {
+          await nextFrame();
+          if (!unchanged()) return false;
+          const rows = Math.min(bandRows, height - y);
+          gl.readPixels(0, y, width, rows, gl.RGBA, gl.UNSIGNED_BYTE, pixels.subarray(y * width * 4, (y + rows) * width * 4));
+        }
+        message = [{ width, height, pixels }, [pixels.buffer]];
+      } else {
+        await nextFrame();
+        const bitmap = await createImageBitmap(canvas);
+        message = [{ width: bitmap.width, height: bitmap.height, bitmap }, [bitmap]];
+      }
+      // The same tree at the end as at the start: every band is of the same drawing.
+      if (!unchanged() || JSON.stringify(tarnwick.dump().stage) !== JSON.stringify(first.stage)) return false;
+      const blob = await encoded(...message);
+      if (seen !== changes) return false;
       await store({
         build, mark, blob, width: atStart.width, height: atStart.height, ratio: atStart.ratio,
         about: { content: first.content, page: currentPage, lines: readerLines(first) },
