@@ -162,8 +162,8 @@
     image.onerror = () => done(null);
     image.src = state.picture;
   });
-  // Only a first visit: with saved data the app's first frame shows that, which the picture (newer or
-  // not) would only flicker ahead of.
+  // The published picture only on a first visit: with saved data the app's first frame shows those,
+  // which the picture (newer or not) would only flicker ahead of.
   saved(dataDir, dataDir + '/caches/states.rss').then(async (found) => {
     if (found) {
       // The picture the app drew last of the same saved data (web/saved_first_paint.js), if there is

@@ -1,4 +1,4 @@
-// A visit with saved data shows the first screen as the app last drew it from those same data, while the
+// A visit with saved data shows the first screen as the app last drew it from those same data before the
 // app starts: web/first_paint.js shows it as it shows the published picture, and the app's first frame
 // with rows replaces it. The picture is kept in an IndexedDB database of its own (no shell cache a new
 // build drops, no file of the saved folders) with what it was drawn from: the build, the viewport and
@@ -103,15 +103,17 @@
       await image.decode();
       return image;
     } catch {
-      URL.revokeObjectURL(image.src);
       return null;
+    } finally {
+      URL.revokeObjectURL(image.src);
     }
   }
 
   const state = {
-    // The picture for this visit and what a reader is told of it ({image, about}), or null.
+    // Resolves to the picture for this visit and what a reader is told of it ({image, about}), or null.
     picture: null,
-    // The stored record's mark when it fits this visit: the app need not keep the same again.
+    // The mark of the saved folders the stored picture was drawn from, once it is known good: the page
+    // need not keep the same again.
     keptMark: null,
   };
   window.tarnwickSavedFirstPaint = state;
@@ -120,9 +122,10 @@
     if (!window.indexedDB) return null;
     const [record, mark] = await Promise.all([storedRecord(), savedMark()]);
     if (!fits(record, mark)) return null;
-    state.keptMark = mark;
     const image = await decoded(record.blob);
-    return image && { image, about: record.about };
+    if (!image) return null;
+    state.keptMark = mark;
+    return { image, about: record.about };
   })().catch(() => null);
 
   // --- Keeping: the app's start page as the canvas shows it, once it holds still as a start would show

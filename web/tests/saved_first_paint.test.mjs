@@ -107,7 +107,7 @@ describe('the first screen as the app drew it last', () => {
     { name: 'a record of another shape', change: editRecord('return "a picture";') },
   ];
   for (const { name, change } of notShown) {
-    it(`${name}: no picture, and the app starts from the saved data`, async (t) => {
+    it(`${name}: no picture, the app starts from the saved data and keeps one for the next start`, async (t) => {
       const page = await keptThenReloaded(t, change);
       assert.equal(await page.evaluate(() => window.tarnwickFirstPaint.status), 'skipped');
       assert.equal(await page.evaluate(() => document.getElementById('first-paint')), null);
@@ -116,6 +116,13 @@ describe('the first screen as the app drew it last', () => {
       const dump = await steady(page, statePage, 'the state page', 60000);
       assert.deepEqual(dump.native.alerts, []);
       assert.ok(!page.consoleLines.some((line) => /^(error|pageerror)/.test(line)), page.consoleLines.join('\n'));
+
+      await page.waitForFunction(() => window.tarnwickSavedFirstPaint.keptMark !== null, { timeout: 60000 });
+      page.hold();
+      await page.reload();
+      await page.waitForFunction(() => window.tarnwickFirstPaint.status !== 'waiting', { timeout: 30000 });
+      assert.equal(await page.evaluate(() => window.tarnwickFirstPaint.status), 'shown');
+      page.release();
     });
   }
 
