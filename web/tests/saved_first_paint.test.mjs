@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { phone } from './browser.mjs';
 import { differingShare, heldBack } from './first_screen.mjs';
-import { findText, pending, servedInBrowser, shownTexts, steady, tapText } from './harness.mjs';
+import { findText, pending, servedInBrowser, shownTexts, steady, tapText, until } from './harness.mjs';
 
 const run = servedInBrowser();
 
@@ -133,13 +133,14 @@ describe('the first screen as the app drew it last', () => {
     await steady(page, (dump) => dump.scenes.current === 'feed' && findText(dump, 'Florida'), 'the chooser', 60000);
     await page.waitForFunction(() => window.tarnwickSavedFirstPaint.keptMark !== null, { timeout: 60000 });
     await tapText(page, 'Florida');
-    await steady(page, statePage, 'Florida\'s state page', 60000);
+    // Loaded, not still: a wheel may turn on it.
+    await until(page, (dump) => statePage(dump) && !pending(dump), 'Florida\'s state page', 60000);
     await page.evaluate(() => window.tarnwick.saved());
     page.hold();
     await page.reload();
     await page.waitForFunction(() => window.tarnwickFirstPaint.status !== 'waiting', { timeout: 30000 });
     assert.equal(await page.evaluate(() => window.tarnwickFirstPaint.status), 'skipped');
     page.release();
-    await steady(page, statePage, 'Florida\'s state page after the reload', 60000);
+    await until(page, (dump) => statePage(dump) && !pending(dump), 'Florida\'s state page after the reload', 60000);
   });
 });
