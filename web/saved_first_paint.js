@@ -197,6 +197,7 @@
     let timer = 0;
     let running = false;
     let stopped = false;
+    let retryMs = 500;
 
     async function attempt() {
       const seen = changes;
@@ -214,6 +215,9 @@
         return seen === changes && currentPage === startPage && screen.width === atStart.width &&
           screen.height === atStart.height && screen.ratio === atStart.ratio;
       };
+      // A page that moves by itself (a turning wheel) is not read at all.
+      await nextFrame();
+      if (JSON.stringify(tarnwick.dump().stage) !== JSON.stringify(first.stage)) return false;
       const gl = canvas.getContext('webgl2') || canvas.getContext('webgl');
       let message = null;
       if (gl) {
@@ -262,11 +266,13 @@
         running = false;
       }
       if (done) keptChanges = tried;
-      else if (done === false) soon();
+      else if (done === false) soon(Math.min(retryMs * 2, 8000));
     }
-    function soon() {
+    // Each try that finds the page still moving or loading waits longer for the next, until a change.
+    function soon(delay = 500) {
+      retryMs = delay;
       clearTimeout(timer);
-      timer = setTimeout(run, 500);
+      timer = setTimeout(run, delay);
     }
     keeper = { soon };
     soon();
