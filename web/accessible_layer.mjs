@@ -135,6 +135,26 @@ export function semanticTree(dump) {
   return top ? nodes.map((node) => (node === top ? node : { ...node, inert: true })) : nodes;
 }
 
+// What a reader is told of a screen shown as a picture, flat: a picture cannot be touched, so each thing
+// is a line of text (a heading stays a heading) at its place in content units. The status strip's clock
+// is no part of the page.
+export function readerLines(dump) {
+  const strip = dump.content.statusBarHeight || 0;
+  const lines = [];
+  const walk = (nodes) => {
+    for (const node of nodes) {
+      if (node.inert) continue;
+      if (['table', 'row', 'header', 'dialog', 'alertdialog'].includes(node.role) && node.children.length) {
+        walk(node.children);
+        continue;
+      }
+      if (node.name && node.bounds[1] >= strip) lines.push({ heading: node.role === 'heading', text: node.name, bounds: node.bounds });
+    }
+  };
+  walk(semanticTree(dump));
+  return lines;
+}
+
 // The page's title as a browser's tab and a reader's page list show it: the bar's title, then the app's.
 export function pageTitle(nodes, app = 'Tarnwick') {
   const find = (list) => {

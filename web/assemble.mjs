@@ -89,6 +89,8 @@ write(join(out, 'alerts_worker.js'), readFileSync(join(here, 'alerts_worker.js')
 
 const firstPaintScript = readFileSync(join(here, 'first_paint.js'), 'utf8');
 if (/<\/script/i.test(firstPaintScript)) throw new Error('first_paint.js cannot be inlined');
+const savedFirstPaintScript = readFileSync(join(here, 'saved_first_paint.js'), 'utf8');
+if (/<\/script/i.test(savedFirstPaintScript)) throw new Error('saved_first_paint.js cannot be inlined');
 
 const settings = JSON.parse(readFileSync(join(options.package, 'build-settings.json'), 'utf8'));
 const identity = editionIdentity(settings);
@@ -110,6 +112,7 @@ const page = readFileSync(join(here, 'index.html'), 'utf8')
   .replace('{{LATER_IMAGES_JS}}', laterImagesJs)
   .replace('{{INSTALLED_JS}}', installedJs)
   .replace('{{FIRST_PAINT_SCRIPT}}', () => firstPaintScript)
+  .replace('{{SAVED_FIRST_PAINT_SCRIPT}}', () => savedFirstPaintScript)
   .replaceAll('{{THEME_COLOR}}', identity.themeColor)
   .replaceAll('{{TITLE}}', () => identity.name.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`));
 write(join(out, 'index.html'), Buffer.from(page));

@@ -158,6 +158,12 @@ async function visit(page, url, flag) {
     // comes first; the bare page's one frame is its whole page.
     await page.waitForFunction((name) => window.tarnwickFirstPaint?.status === 'shown' ||
       window[name]?.rowsShownMs > 0 || (name === 'bare' && window.bare?.ready), { timeout: 120000, polling: 'raf' }, flag);
+    // A picture is in the page from its mark on, but its image may still be decoding, and a screenshot
+    // then shows its empty layer: the check waits for the decode and the frame after it.
+    await page.evaluate(async () => {
+      await document.querySelector('#first-paint img')?.decode().catch(() => {});
+      await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+    });
     const drawn = await bandDrawn(Buffer.from((await client.send('Page.captureScreenshot', { format: 'png' })).data, 'base64'));
     rows = await page.evaluate((name) => {
       const at = window.tarnwickFirstPaint?.shownMs || window[name].rowsShownMs || window[name].firstFrameMs;
@@ -189,6 +195,12 @@ try {
       try {
         const page = await context.newPage();
         results[name].first.push(await visit(page, server.url + path, flag));
+        // A repeat visit comes after a visit that ended once its page held still: by then the page has
+        // kept its picture of the first screen (web/saved_first_paint.js).
+        if (flag === 'tarnwick') {
+          await page.waitForFunction(() => window.tarnwickSavedFirstPaint.keptMark !== null, { timeout: 60000 })
+            .catch(() => {});
+        }
         results[name].repeat.push(await visit(page, server.url + path, flag));
       } finally {
         await context.close();
@@ -231,7 +243,9 @@ if (options.phone) {
   console.log(`| phone, first visit: bytes up to the rows drawn (everything, data included) | ${summary(rowsKb(results.app.first), 0)} KB in ${median(results.app.first.map((v) => v.rows.requests))} requests | bare page ${summary(rowsKb(results.bare.first), 0)} KB in ${median(results.bare.first.map((v) => v.rows.requests))} | <= 700 KB | ${yes(rowsBytes <= 700)} |`);
   const touched = results.app.first.map((visit) => visit.rows.touchMs);
   console.log(`| phone, first visit: a tap on the first row, sent once the rows are drawn, to its game page shown | ${summary(touched, 0)} ms | | | |`);
-  console.log(`| phone, repeat visit: the rows drawn | ${summary(rowsMs(results.app.repeat), 0)} ms | bare SDL2 page's frame ${summary(ms(results.bare.repeat), 0)} ms | <= 1.2x the bare page (now ${repeatRows.toFixed(2)}x) | ${yes(repeatRows <= 1.2)} |`);
+  const kept = results.app.repeat.filter((visit) => visit.rows.picture).length;
+  console.log(`| phone, repeat visit: the state page's results readable (the saved picture shown in ${kept} of ${runs} runs, else the app's rows drawn; screenshot then shows them: ${allDrawn(results.app.repeat) ? 'every run' : 'not every run'}) | ${summary(rowsMs(results.app.repeat), 0)} ms | bare SDL2 page's frame ${summary(ms(results.bare.repeat), 0)} ms | <= 1.2x the bare page (now ${repeatRows.toFixed(2)}x) | ${yes(repeatRows <= 1.2)} |`);
+  console.log(`| phone, repeat visit: the app's own rows drawn | ${summary(results.app.repeat.map((visit) => visit.rows.appRowsMs), 0)} ms | | | |`);
 }
 console.log(`| bytes of a first visit to the state edition, up to its first frame (compressed, with headers) | ${summary(kb(results.app.first), 0)} KB in ${median(results.app.first.map((v) => v.requests))} requests | bare page ${summary(kb(results.bare.first), 0)} KB | <= 1,536 KB | ${yes(firstKb <= 1536)} |`);
 console.log(`| bytes of a repeat visit, up to the first frame | ${summary(kb(results.app.repeat), 1)} KB in ${median(results.app.repeat.map((v) => v.requests))} requests | bare page ${summary(kb(results.bare.repeat), 1)} KB | | |`);

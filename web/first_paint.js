@@ -114,8 +114,9 @@
     image.style.cssText = 'display: block; width: 100%; height: 100%;';
     layer.appendChild(image);
     // The strip's time of day is the drawing's: covered in the strip's own colour until the app draws it.
-    const strip = stripColour(image);
-    for (const bounds of about.clock || []) {
+    const clock = about.clock || [];
+    const strip = clock.length ? stripColour(image) : '';
+    for (const bounds of clock) {
       const cover = document.createElement('div');
       place(cover, bounds);
       Object.assign(cover.style, { opacity: '1', background: strip });
@@ -147,9 +148,10 @@
   }
 
   window.tarnwickFirstPaint.rowsShown = remove;
-  // Another page than the picture's (an alert over it, say) is no page the picture may stand for.
+  // Another page than the picture's (an alert over it, say) is no page the picture may stand for; the
+  // frames before the app has made its first page (nothing in the key) stand for none yet.
   window.tarnwickFirstPaint.pageChanged = (key) => {
-    if (key !== state.page) remove();
+    if (key !== state.page && key !== '||') remove();
   };
 
   const dataDir = '/' + config.edition;
@@ -160,10 +162,15 @@
     image.onerror = () => done(null);
     image.src = state.picture;
   });
-  // Only a first visit: with saved data the app's first frame shows that, which the picture (newer or
-  // not) would only flicker ahead of.
+  // The published picture only on a first visit: with saved data the app's first frame shows those,
+  // which the picture (newer or not) would only flicker ahead of.
   saved(dataDir, dataDir + '/caches/states.rss').then(async (found) => {
-    if (found) return skip();
+    if (found) {
+      // The picture the app drew last of the same saved data (web/saved_first_paint.js), if there is
+      // one, first: the app's start would keep the page too busy to show it.
+      const kept = await window.tarnwickSavedFirstPaint?.picture;
+      return kept ? show(kept.image, kept.about) : skip();
+    }
     const shown = picture();
     const answer = await fetch(base + '.json', { headers: { 'Cache-Control': 'no-cache' } }).catch(() => null);
     const about = answer && answer.ok ? await answer.json().catch(() => null) : null;

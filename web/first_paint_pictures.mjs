@@ -13,33 +13,13 @@ import { mkdirSync, mkdtempSync, readFileSync, renameSync, rmSync, writeFileSync
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { createInterface } from 'node:readline';
-import { semanticTree } from './accessible_layer.mjs';
+import { readerLines } from './accessible_layer.mjs';
 
 // The content width the page lays the app out at (web/page.js).
 export const contentWidth = 320;
 
 // The app's content height in a viewport of width x height CSS pixels, as web/page.js works it out.
 export const contentHeight = (width, height) => Math.max(1, Math.floor(height / (width / contentWidth)));
-
-// What a reader is told of the screen, flat: the picture cannot be touched, so each thing is a line of
-// text (a heading stays a heading) at its place in content units. The status strip's clock is no part of
-// the page.
-export function readerLines(dump) {
-  const strip = dump.content.statusBarHeight || 0;
-  const lines = [];
-  const walk = (nodes) => {
-    for (const node of nodes) {
-      if (node.inert) continue;
-      if (['table', 'row', 'header', 'dialog', 'alertdialog'].includes(node.role) && node.children.length) {
-        walk(node.children);
-        continue;
-      }
-      if (node.name && node.bounds[1] >= strip) lines.push({ heading: node.role === 'heading', text: node.name, bounds: node.bounds });
-    }
-  };
-  walk(semanticTree(dump));
-  return lines;
-}
 
 function parseOptions(argv) {
   const options = { viewports: '390x844', densities: '1,2,3' };

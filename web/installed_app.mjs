@@ -1,7 +1,7 @@
 // The page as an app a phone keeps: the service worker that lets it start offline, the accessible layer
 // over the canvas, and the browser's colour following the state's. Runs beside web/page.js and reads only
 // window.tarnwick.
-import { createAccessibleLayer } from './accessible_layer.mjs';
+import { createAccessibleLayer, readerLines } from './accessible_layer.mjs';
 import { startAlerts } from './alerts_page.mjs';
 
 const tarnwick = window.tarnwick;
@@ -90,6 +90,8 @@ function startLayer() {
 // After the first frame, so the worker's copy of the shell never competes with the page's own loading.
 function started() {
   startLayer();
+  // The first screen as drawn now, for the next start from the same saved data (web/saved_first_paint.js).
+  window.tarnwickSavedFirstPaint?.keep(readerLines);
   registerWorker();
   startAlerts();
 }

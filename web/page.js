@@ -303,10 +303,14 @@
       performance.mark('tarnwick-rows-shown');
       window.tarnwickFirstPaint?.rowsShown();
     },
-    onStorageChanged: storageChanged,
+    onStorageChanged: () => {
+      window.tarnwickSavedFirstPaint?.storageChanged();
+      storageChanged();
+    },
     onWholeFaceWanted: (file) => window.tarnwickWholeFonts.bring(module, config, packageDir, file),
     onPageChanged: (key) => {
       window.tarnwickFirstPaint?.pageChanged(key);
+      window.tarnwickSavedFirstPaint?.pageChanged(key);
       pageChanged(key);
     },
     // web/installed_app.mjs says it to a screen reader.

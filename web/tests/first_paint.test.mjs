@@ -3,71 +3,13 @@
 // change. A visit with saved data never asks for it.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { open } from './browser.mjs';
+import { differingShare, heldBack } from './first_screen.mjs';
 import { front, pending, servedInBrowser, shownTexts, until } from './harness.mjs';
 
 const run = servedInBrowser();
-
-// The page with the WebAssembly held back until release() is called.
-async function heldBack(t) {
-  const context = await run.browser.createBrowserContext();
-  const page = await open(context);
-  t.after(async () => {
-    t.diagnostic(page.consoleLines.join('\n'));
-    await context.close();
-  });
-  const held = [];
-  let holding = true;
-  page.asked = [];
-  await page.setRequestInterception(true);
-  page.on('request', (request) => {
-    page.asked.push(new URL(request.url()).pathname);
-    if (holding && /\.wasm$/.test(request.url())) held.push(request);
-    else request.continue();
-  });
-  page.release = () => {
-    holding = false;
-    held.splice(0).forEach((request) => request.continue());
-  };
-  return page;
-}
+const held = (t) => heldBack(run.browser, t);
 
 const firstPaint = (page) => page.evaluate(() => window.tarnwickFirstPaint.status);
-
-// Of the two screenshots, the share of device pixels that differ by more than antialiasing makes (no pixel
-// of the other within one pixel of the same place comes near it), outside the bands given (device pixel
-// rows [top, bottom)).
-async function differingShare(page, one, other, skipped) {
-  return page.evaluate(async (pngs, skipped) => {
-    const pixels = async (base64) => {
-      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-      const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-      const context = canvas.getContext('2d');
-      context.drawImage(bitmap, 0, 0);
-      return context.getImageData(0, 0, bitmap.width, bitmap.height);
-    };
-    const [a, b] = await Promise.all(pngs.map(pixels));
-    const width = Math.min(a.width, b.width);
-    const height = Math.min(a.height, b.height);
-    const near = (i, j) => Math.abs(a.data[i] - b.data[j]) <= 48 && Math.abs(a.data[i + 1] - b.data[j + 1]) <= 48 &&
-      Math.abs(a.data[i + 2] - b.data[j + 2]) <= 48;
-    let compared = 0;
-    let differing = 0;
-    for (let y = 1; y < height - 1; y++) {
-      if (skipped.some(([top, bottom]) => y >= top && y < bottom)) continue;
-      for (let x = 1; x < width - 1; x++) {
-        const i = (y * a.width + x) * 4;
-        compared += 1;
-        let matched = false;
-        for (let dy = -1; dy <= 1 && !matched; dy++)
-          for (let dx = -1; dx <= 1 && !matched; dx++) matched = near(i, ((y + dy) * b.width + x + dx) * 4);
-        if (!matched) differing += 1;
-      }
-    }
-    return differing / compared;
-  }, [one, other].map((png) => png.toString('base64')), skipped);
-}
 
 describe('the first screen before the WebAssembly', () => {
   const cases = [
@@ -76,7 +18,7 @@ describe('the first screen before the WebAssembly', () => {
   ];
   for (const { edition, path, heading, row } of cases) {
     it(`the ${edition} edition shows its first screen, which the app's first rows replace unchanged`, async (t) => {
-      const page = await heldBack(t);
+      const page = await held(t);
       await page.goto(run.site.url + path);
       await page.waitForFunction(() => window.tarnwickFirstPaint.status !== 'waiting', { timeout: 30000 });
       assert.equal(await firstPaint(page), 'shown');
@@ -119,7 +61,7 @@ describe('the first screen before the WebAssembly', () => {
   }
 
   it('a visit with saved data does not ask for the picture', async (t) => {
-    const page = await heldBack(t);
+    const page = await held(t);
     page.release();
     await page.goto(run.site.url + '/');
     await page.waitForFunction(() => window.tarnwick.rowsShownMs > 0, { timeout: 60000 });
@@ -128,14 +70,16 @@ describe('the first screen before the WebAssembly', () => {
     page.asked.length = 0;
     await page.reload();
     await page.waitForFunction(() => window.tarnwickFirstPaint.status !== 'waiting', { timeout: 30000 });
-    assert.equal(await firstPaint(page), 'skipped');
+    // What it may show instead is the app's own picture of the saved data (web/saved_first_paint.js).
+    const kept = await page.evaluate(async () => (await window.tarnwickSavedFirstPaint.picture) !== null);
+    if (!kept) assert.equal(await firstPaint(page), 'skipped');
     assert.ok(!page.asked.some((asked) => asked.startsWith('/first-paint/')), JSON.stringify(page.asked));
   });
 
   it('a catalogue that fails takes the picture away with the app\'s alert', async (t) => {
     const site = await front(run.site.url, (request) => (request.url.startsWith('/lottery/xmltojson.php') ? 500 : null));
     t.after(() => site.stop());
-    const page = await heldBack(t);
+    const page = await held(t);
     await page.goto(site.url + '/');
     await page.waitForFunction(() => window.tarnwickFirstPaint.status !== 'waiting', { timeout: 30000 });
     assert.equal(await firstPaint(page), 'shown');

@@ -79,11 +79,14 @@ describe('installable and offline', () => {
       await controllingWorker(page);
       const before = await dumpOf(page);
       await page.evaluate(() => window.tarnwick.saved());
+      await page.waitForFunction(() => window.tarnwickSavedFirstPaint.keptMark !== null, { timeout: 60000 });
       await own.stop();
       await page.reload({ waitUntil: 'load' });
       await settled(page);
       const afterReload = await dumpOf(page);
       assert.equal(afterReload.scenes.current, 'statePage');
+      // The page's own picture of the saved data came first, the network gone (web/saved_first_paint.js).
+      assert.equal(await page.evaluate(() => window.tarnwickFirstPaint.status), 'gone');
       // The same rows as before, the jackpots as last told, but for the clock's texts; and the word that the
       // server is not there.
       const offline = ['"text":"No connection. Showing saved results."', '"text":"Retry"'];
