@@ -112,8 +112,15 @@ void Chooser::show(platform::SceneEvent const& event) {
 }
 
 void Chooser::hide(platform::SceneEvent const& event) {
-    if (event.phase == platform::ScenePhase::will && m_list)
+    if (event.phase != platform::ScenePhase::will)
+        return;
+    if (m_list)
         m_list->delete_all_rows();
+    // A touch that did not pull far enough leaves it turning; out of sight it would change the page forever.
+    if (m_spinner) {
+        m_spinner->stop();
+        m_spinner->hide();
+    }
 }
 
 void Chooser::destroy(platform::SceneEvent const&) {

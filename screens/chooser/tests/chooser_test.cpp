@@ -306,9 +306,11 @@ TEST_F(ChooserTest, TappingAStateSavesItAndPrefetchesItsGamesBeforeTheStatePageI
                                   {base + "/lottery/gamepage.php?gameId=OH2", "OH2.rss"},
                                   {base + "/lottery/gamepage.php?gameId=OH3", "OH3.rss"}}))
             << c.touch;
-        // No page load is counted on the way, and the chooser has let go of its rows.
+        // No page load is counted on the way, and the chooser has let go of its rows; the spinner the
+        // touch set turning beneath them stops with the page, which no longer shows.
         EXPECT_EQ(app::myapp().pageLoads, 0) << c.touch;
         EXPECT_EQ(chooser().list()->num_rows(), 0) << c.touch;
+        EXPECT_FALSE(chooser().spinner()->is_turning()) << c.touch;
 
         TearDown();
         std::filesystem::remove_all(documents());
