@@ -9,6 +9,7 @@ import { mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync }
 import { dirname, join, relative } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
+import { drawnByDefault } from './first_paint_pictures.mjs';
 import { isFontFile, subsetFont } from './font_subset.mjs';
 import { editionIdentity, writeManifest, writeWorker } from './installable.mjs';
 
@@ -94,10 +95,10 @@ const settings = JSON.parse(readFileSync(join(options.package, 'build-settings.j
 const identity = editionIdentity(settings);
 writeManifest(out, write, { ...identity, iconsDir: options.icons });
 
-// The sizes let the splash show the downloads' progress.
+// The sizes let the splash show the downloads' progress; firstPaint, which first screens a publish draws.
 const sizes = Object.fromEntries(packageFiles.map((file) => [file, packageBytes.get(file).length]));
 const config = { edition: options.edition, wasm, wasmSize: statSync(join(out, wasm)).size, package: packageDir,
-  files: packageFiles, sizes, wholeFonts };
+  files: packageFiles, sizes, wholeFonts, firstPaint: drawnByDefault };
 // "<" cannot end the script element from inside the JSON.
 const configText = JSON.stringify(config).replace(/</g, '\\u003c');
 const page = readFileSync(join(here, 'index.html'), 'utf8')

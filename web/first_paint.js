@@ -19,7 +19,7 @@
     // 'waiting', 'shown', 'gone' (the app took over) or 'skipped' (no picture for this visit).
     status: 'waiting',
     shownMs: 0,
-    picture: base + '@' + density + '.png',
+    picture: base + '@' + density + '.webp',
     // The page key (scene|overlay) the picture shows.
     page: null,
     // Whether the saved folders hold a file; web/early_answers.js asks it too.
@@ -162,8 +162,12 @@
   });
   // Only a first visit: with saved data the app's first frame shows that, which the picture (newer or
   // not) would only flicker ahead of.
+  // A publish draws only the viewports and densities the build names: for any other a request would
+  // only find nothing.
+  const drawn = config.firstPaint || { viewports: [], densities: [] };
+  const pictured = drawn.viewports.includes(`${width}x${height}`) && drawn.densities.includes(density);
   saved(dataDir, dataDir + '/caches/states.rss').then(async (found) => {
-    if (found) return skip();
+    if (found || !pictured) return skip();
     const shown = picture();
     const answer = await fetch(base + '.json', { headers: { 'Cache-Control': 'no-cache' } }).catch(() => null);
     const about = answer && answer.ok ? await answer.json().catch(() => null) : null;

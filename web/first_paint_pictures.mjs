@@ -1,7 +1,7 @@
 // Draws the first screen of each browser edition with the headless app, for the page to show before its
 // WebAssembly arrives (web/first_paint.js): the state edition's state page and the all-states edition's
 // chooser, as a first visit (no saved data) sees them, at each viewport and density given. Into
-// OUT/first-paint/EDITION/ go WxH@D.png, the screen in device pixels, and WxH.json, what a reader is told
+// OUT/first-paint/EDITION/ go WxH@D.webp, the screen in device pixels, and WxH.json, what a reader is told
 // of it, where, and when it was drawn, and the images it draws.
 //   node web/first_paint_pictures.mjs --app BIN --packages DIR --data DATA --out TREE
 //        [--server BIN] [--viewports 390x844,...] [--densities 1,2,3]
@@ -17,6 +17,10 @@ import { semanticTree } from './accessible_layer.mjs';
 
 // The content width the page lays the app out at (web/page.js).
 export const contentWidth = 320;
+
+// What a publish draws unless told otherwise. The build writes it into each page (web/assemble.mjs), which
+// asks only for these: another viewport's or density's request would only find nothing.
+export const drawnByDefault = { viewports: ['390x844'], densities: [1, 2, 3] };
 
 // The app's content height in a viewport of width x height CSS pixels, as web/page.js works it out.
 export const contentHeight = (width, height) => Math.max(1, Math.floor(height / (width / contentWidth)));
@@ -42,7 +46,7 @@ export function readerLines(dump) {
 }
 
 function parseOptions(argv) {
-  const options = { viewports: '390x844', densities: '1,2,3' };
+  const options = { viewports: drawnByDefault.viewports.join(','), densities: drawnByDefault.densities.join(',') };
   for (let i = 0; i < argv.length; i += 2) options[argv[i].replace(/^--/, '')] = argv[i + 1];
   for (const name of ['app', 'packages', 'data', 'out'])
     if (!options[name]) throw new Error('missing --' + name);
@@ -84,11 +88,17 @@ export function drawnImages(dump) {
   return [...found].sort();
 }
 
-// A palette of 256 colours, without dithering, keeps text and balls as drawn at a third of the bytes;
-// without Debian's pngquant the picture stays as drawn.
-function compress(picture) {
-  const run = spawnSync('pngquant', ['--speed', '1', '--nofs', '--force', '--output', picture, picture]);
-  if (run.error && run.error.code !== 'ENOENT') throw run.error;
+// A palette of 256 colours, without dithering, keeps text and balls as drawn; stored as lossless WebP, which
+// every browser that runs the app decodes, that palette takes a third fewer bytes than as PNG. The picture
+// is the first thing a visit downloads, so each byte of it delays the app. Without Debian's pngquant the
+// colours stay as drawn.
+function compress(drawn, picture) {
+  const quantised = spawnSync('pngquant', ['--speed', '1', '--nofs', '--force', '--output', drawn, drawn]);
+  if (quantised.error && quantised.error.code !== 'ENOENT') throw quantised.error;
+  const packed = spawnSync('cwebp', ['-quiet', '-lossless', '-z', '9', '-metadata', 'none', drawn, '-o', picture],
+    { encoding: 'utf8' });
+  if (packed.error?.code === 'ENOENT') throw new Error('cwebp is missing: scripts/install-deps installs webp');
+  if (packed.error || packed.status !== 0) throw new Error('cwebp: ' + (packed.stderr || packed.error || packed.status));
 }
 
 async function startServer(binary, data) {
@@ -108,14 +118,14 @@ function draw(options, server, edition, viewport, density, into) {
   const scale = (viewport.width / contentWidth) * density;
   const scratch = mkdtempSync(join(tmpdir(), 'tarnwick-first-paint-'));
   try {
-    const picture = join(into, `${viewport.width}x${viewport.height}@${density}.png`);
+    const drawn = join(scratch, 'screen.png');
     const dump = join(scratch, 'dump.json');
-    writeFileSync(join(scratch, 'script.txt'), `settle\nscreenshot ${picture}\ndump ${dump}\n`);
+    writeFileSync(join(scratch, 'script.txt'), `settle\nscreenshot ${drawn}\ndump ${dump}\n`);
     const run = spawnSync(options.app, ['--headless', '--browser-host', '--package', join(options.packages, edition),
       '--data', join(scratch, 'data'), '--server', server.url, '--size', `${contentWidth}x${height}`,
       '--scale', String(scale), '--script', join(scratch, 'script.txt')], { encoding: 'utf8' });
     if (run.status !== 0) throw new Error(`${options.app} (${edition}): ${run.stderr || run.error || run.status}`);
-    compress(picture);
+    compress(drawn, join(into, `${viewport.width}x${viewport.height}@${density}.webp`));
     return JSON.parse(readFileSync(dump, 'utf8'));
   } finally {
     rmSync(scratch, { recursive: true, force: true });
