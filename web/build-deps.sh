@@ -74,7 +74,12 @@ step zlib configure_build "$(unpack "${versions[0]}")"
 step libpng cmake_build "$(unpack "${versions[1]}")" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
   -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF "${zlib[@]}"
 
-step freetype cmake_build "$(unpack "${versions[2]}")" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON \
+# Of FreeType's font drivers only TrueType and CFF (the package's .ttf and .otf faces) with what they use:
+# the others' code would be bytes of every first visit.
+freetype_source=$(unpack "${versions[2]}")
+sed -i -E '/ (t1|t1cid|pfr|t42|winfnt|pcf|bdf)_driver_class |ft_(sdf|bitmap_sdf|svg)_renderer_class/d' \
+  "$freetype_source/include/freetype/config/ftmodule.h"
+step freetype cmake_build "$freetype_source" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON \
   -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON "${zlib[@]}"
 
 # SDL2's configure checks answered from web/sdl2-checks.cmake where it was recorded for these versions.
