@@ -17,10 +17,14 @@ window.tarnwickLaterImages = {
     return { now: files.filter((file) => !later(file)), later: files.filter(later) };
   },
 
+  // Settles once the files bring() was given are in or failed: web/installed_app.mjs registers the worker
+  // then, so that the worker's copy of them comes from the browser's cache instead of the network again.
+  settled: Promise.resolve(),
+
   // Fetches the files into the app's file system under packageDir, then tells the app once.
   bring(Module, config, packageDir, files) {
     if (files.length === 0) return;
-    Promise.allSettled(files.map(async (file) => {
+    window.tarnwickLaterImages.settled = Promise.allSettled(files.map(async (file) => {
       const answer = await fetch(config.package + file);
       if (!answer.ok) throw new Error(file + ': HTTP ' + answer.status);
       const bytes = new Uint8Array(await answer.arrayBuffer());

@@ -78,6 +78,50 @@ describe('the images of later screens', () => {
     assert.ok(images.every((image) => /@3x\.png$/.test(image.path)), JSON.stringify(images));
   });
 
+  it('each image crosses the network once: the worker installs once the page has the later ones', async (t) => {
+    const first = await firstScreenImages(run.site.url);
+    const asked = new Map();
+    const held = [];
+    let holding = true;
+    const counted = await front(run.site.url, (request) => {
+      const path = new URL(request.url, run.site.url).pathname;
+      asked.set(path, (asked.get(path) || 0) + 1);
+      // One later image waits until the test lets it through, as on a slow link (only it: the browser's few
+      // connections stay free).
+      if (!holding || imageOf(path) !== 'images/back.png') return null;
+      return (response) => new Promise((done) => held.push(done)).then(async () => {
+        const answer = await fetch(run.site.url + request.url);
+        response.writeHead(answer.status, { 'content-type': 'image/png', 'cache-control': answer.headers.get('cache-control') });
+        response.end(Buffer.from(await answer.arrayBuffer()));
+      });
+    });
+    const context = await run.browser.createBrowserContext();
+    const page = await open(context);
+    t.after(async () => {
+      t.diagnostic(page.consoleLines.join('\n'));
+      held.splice(0).forEach((release) => release());
+      await context.close();
+      await counted.stop();
+    });
+    await started(page, counted.url + '/');
+    const every = await page.evaluate(() => JSON.parse(document.getElementById('tarnwick-config').textContent).files
+      .filter((file) => /^images\/.*\.png$/.test(file)));
+    assert.ok(!first.includes('images/back.png'), 'the back button is drawn on the first screen');
+    await until(page, () => held.length > 0, 'a later image asked for');
+    await page.waitForFunction(() => window.tarnwick.accessibleLayer, { timeout: 30000 });
+    await nextFrame(page);
+    // While they are on their way the worker is not yet fetching its own copy of them.
+    assert.equal(await page.evaluate(async () => Boolean(await navigator.serviceWorker.getRegistration())), false);
+    assert.ok(![...asked.keys()].some((path) => path.endsWith('/service_worker.js')), JSON.stringify([...asked.keys()]));
+    holding = false;
+    held.splice(0).forEach((release) => release());
+    // The worker takes the page once it holds the whole shell, every density of every image among it.
+    await controllingWorker(page);
+    const images = [...asked.keys()].filter(imageOf).map((path) => path.replace(/^.*?\/package\.[0-9a-f]+\//, ''));
+    assert.deepEqual(images.sort(), [...every].sort());
+    assert.deepEqual([...asked].filter(([path, times]) => imageOf(path) && times > 1), []);
+  });
+
   const screens = [
     { name: 'the game page', image: 'images/back.png',
       open: async (page) => {
