@@ -156,7 +156,8 @@
   const picture = () => new Promise((done) => {
     const image = new Image();
     image.decoding = 'async';
-    image.onload = () => done(image);
+    // Decoded before it is shown, so that the moment it is shown is the moment it is seen.
+    image.onload = () => image.decode().then(() => done(image), () => done(image));
     image.onerror = () => done(null);
     image.src = state.picture;
   });

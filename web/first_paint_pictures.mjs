@@ -88,12 +88,12 @@ export function drawnImages(dump) {
   return [...found].sort();
 }
 
-// A palette of 256 colours, without dithering, keeps text and balls as drawn; stored as lossless WebP, which
-// every browser that runs the app decodes, that palette takes a third fewer bytes than as PNG. The picture
-// is the first thing a visit downloads, so each byte of it delays the app. Without Debian's pngquant the
-// colours stay as drawn.
+// A palette of 64 colours, without dithering, keeps text and balls as drawn (the app's frame that replaces the
+// picture differs from it no more than with 256); stored as lossless WebP, which every browser that runs the
+// app decodes, it takes half the bytes of a 256-colour PNG. The picture is the first thing a visit
+// downloads, so each byte of it delays the app. Without Debian's pngquant the colours stay as drawn.
 function compress(drawn, picture) {
-  const quantised = spawnSync('pngquant', ['--speed', '1', '--nofs', '--force', '--output', drawn, drawn]);
+  const quantised = spawnSync('pngquant', ['--speed', '1', '--nofs', '--force', '--output', drawn, '64', drawn]);
   if (quantised.error && quantised.error.code !== 'ENOENT') throw quantised.error;
   const packed = spawnSync('cwebp', ['-quiet', '-lossless', '-z', '9', '-metadata', 'none', drawn, '-o', picture],
     { encoding: 'utf8' });
