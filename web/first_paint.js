@@ -39,12 +39,18 @@
   state.settled = new Promise((done) => {
     settle = done;
   });
-  function startApp() {
-    if (!settle) return;
+  let preloading = false;
+  function preloadWasm() {
+    if (preloading) return;
+    preloading = true;
     const preload = document.createElement('link');
     Object.assign(preload, { rel: 'preload', href: config.wasm, as: 'fetch', type: 'application/wasm' });
     preload.crossOrigin = 'anonymous';
     document.head.appendChild(preload);
+  }
+  function startApp() {
+    if (!settle) return;
+    preloadWasm();
     settle();
     settle = null;
   }
@@ -156,8 +162,12 @@
   const picture = () => new Promise((done) => {
     const image = new Image();
     image.decoding = 'async';
-    // Decoded before it is shown, so that the moment it is shown is the moment it is seen.
-    image.onload = () => image.decode().then(() => done(image), () => done(image));
+    // Its bytes are in, so the WebAssembly's may come while it decodes; it is shown decoded, so that the
+    // moment it is shown is the moment it is seen.
+    image.onload = () => {
+      preloadWasm();
+      image.decode().then(() => done(image), () => done(image));
+    };
     image.onerror = () => done(null);
     image.src = state.picture;
   });
