@@ -27,6 +27,8 @@
     // The package's images the picture's screen draws, once it is shown: web/page.js loads only those
     // before the app starts (web/later_images.js).
     images: null,
+    // The same for the package's font files.
+    fonts: null,
   };
   window.tarnwickFirstPaint = state;
 
@@ -138,6 +140,7 @@
     state.page = about.page;
     if (Array.isArray(about.images) && about.images.every((image) => typeof image === 'string'))
       state.images = about.images;
+    if (Array.isArray(about.fonts) && about.fonts.every((font) => typeof font === 'string')) state.fonts = about.fonts;
     state.status = 'shown';
     state.shownMs = performance.now();
     performance.mark('tarnwick-first-paint');

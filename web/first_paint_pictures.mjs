@@ -2,7 +2,7 @@
 // WebAssembly arrives (web/first_paint.js): the state edition's state page and the all-states edition's
 // chooser, as a first visit (no saved data) sees them, at each viewport and density given. Into
 // OUT/first-paint/EDITION/ go WxH@D.webp, the screen in device pixels, and WxH.json, what a reader is told
-// of it, where, and when it was drawn, and the images it draws.
+// of it, where, and when it was drawn, and the images and font files it draws.
 //   node web/first_paint_pictures.mjs --app BIN --packages DIR --data DATA --out TREE
 //        [--server BIN] [--viewports 390x844,...] [--densities 1,2,3]
 // DIR holds the packages state/ and all/; DATA is the data folder the pictures show (tarnwick-server
@@ -88,6 +88,22 @@ export function drawnImages(dump) {
   return [...found].sort();
 }
 
+// The package's font files the screen's texts are drawn in, by the build settings' map from the names the
+// texts use, with the two faces the renderer falls back to: the page loads the others after the first frame.
+export function drawnFonts(dump, fontMap) {
+  const found = new Set(['fonts/LiberationSans-Regular.ttf', 'fonts/LiberationSans-Bold.ttf']);
+  const walk = (node) => {
+    if (node.visible === false) return;
+    if (node.type === 'text' && typeof node.font === 'string') {
+      const file = typeof fontMap[node.font] === 'string' ? fontMap[node.font] : node.font;
+      if (file.startsWith('fonts/')) found.add(file);
+    }
+    (node.children || []).forEach(walk);
+  };
+  walk(dump.stage);
+  return [...found].sort();
+}
+
 // A palette of 64 colours, without dithering, keeps text and balls as drawn (the app's frame that replaces the
 // picture differs from it no more than with 256); stored as lossless WebP, which every browser that runs the
 // app decodes, it takes half the bytes of a 256-colour PNG. The picture is the first thing a visit
@@ -99,6 +115,11 @@ function compress(drawn, picture) {
     { encoding: 'utf8' });
   if (packed.error?.code === 'ENOENT') throw new Error('cwebp is missing: scripts/install-deps installs webp');
   if (packed.error || packed.status !== 0) throw new Error('cwebp: ' + (packed.stderr || packed.error || packed.status));
+}
+
+function fontMap(packageDir) {
+  const settings = JSON.parse(readFileSync(join(packageDir, 'build-settings.json'), 'utf8'));
+  return settings.fonts && typeof settings.fonts === 'object' ? settings.fonts : {};
 }
 
 async function startServer(binary, data) {
@@ -151,6 +172,7 @@ async function main() {
           lines: readerLines(dump),
           clock: clockBounds(dump),
           images: drawnImages(dump),
+          fonts: drawnFonts(dump, fontMap(join(options.packages, edition))),
         };
         writeFileSync(join(into, `${viewport.width}x${viewport.height}.json`), JSON.stringify(about));
       }

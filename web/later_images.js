@@ -6,11 +6,14 @@
 
 window.tarnwickLaterImages = {
   // files: the package files this visit loads; first: the images ("images/name.png") the first screen
-  // draws, or null when nothing says which (every file then loads before the start).
-  split(files, first) {
+  // draws, or null when nothing says which (every file then loads before the start); firstFonts: its font
+  // files ("fonts/name.ttf"), or null when nothing says which (every face loads before the start).
+  split(files, first, firstFonts) {
     if (!Array.isArray(first)) return { now: files, later: [] };
     const drawn = new Set(first);
+    const drawnFonts = Array.isArray(firstFonts) ? new Set(firstFonts) : null;
     const later = (file) => {
+      if (drawnFonts && /^fonts\/[^/]+\.(ttf|otf)$/.test(file)) return !drawnFonts.has(file);
       const match = /^(images\/.*?)(@[23]x)?(\.png)$/.exec(file);
       return match !== null && !drawn.has(match[1] + match[3]);
     };

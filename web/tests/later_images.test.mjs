@@ -9,7 +9,8 @@ import { controllingWorker } from './installed.mjs';
 
 const run = servedInBrowser();
 
-const firstScreenImages = async (url) => (await (await fetch(url + '/first-paint/state/390x844.json')).json()).images;
+const firstScreen = async (url) => (await fetch(url + '/first-paint/state/390x844.json')).json();
+const firstScreenImages = async (url) => (await firstScreen(url)).images;
 
 // "images/name.png" of a package image's path, whatever its density.
 const imageOf = (path) => {
@@ -58,7 +59,7 @@ describe('the images of later screens', () => {
       await context.close();
     });
     await page.evaluateOnNewDocument(() => performance.setResourceTimingBufferSize(1000));
-    const first = await firstScreenImages(run.site.url);
+    const { images: first, fonts: firstFonts } = await firstScreen(run.site.url);
     await started(page, run.site.url + '/');
     const every = await page.evaluate(() => JSON.parse(document.getElementById('tarnwick-config').textContent).files
       .filter((file) => /^images\/.*\.png$/.test(file) && !/@[23]x\.png$/.test(file)));
@@ -76,6 +77,22 @@ describe('the images of later screens', () => {
     // Every image once, at the density the phone draws.
     assert.deepEqual(images.map((image) => imageOf(image.path)).sort(), [...every].sort());
     assert.ok(images.every((image) => /@3x\.png$/.test(image.path)), JSON.stringify(images));
+
+    // The font faces likewise: the first screen's before its first frame, the card's face after it.
+    const everyFont = await page.evaluate(() => JSON.parse(document.getElementById('tarnwick-config').textContent).files
+      .filter((file) => /^fonts\/[^/]+\.(ttf|otf)$/.test(file)));
+    assert.ok(!firstFonts.includes('fonts/LiberationSerif-Bold.ttf') && firstFonts.length < everyFont.length,
+      JSON.stringify(firstFonts));
+    const fontOf = (path) => path.replace(/^.*?\/package\.[0-9a-f]+\//, '');
+    await page.waitForFunction((count) => performance.getEntriesByType('resource')
+      .filter((entry) => /\/package\.[0-9a-f]+\/fonts\//.test(entry.name)).length >= count, { timeout: 30000 },
+    everyFont.length);
+    const fonts = await page.evaluate(() => performance.getEntriesByType('resource')
+      .filter((entry) => /\/package\.[0-9a-f]+\/fonts\//.test(entry.name))
+      .map((entry) => ({ path: new URL(entry.name).pathname, startTime: entry.startTime })));
+    assert.deepEqual(fonts.filter((font) => font.startTime < firstFrameMs).map((font) => fontOf(font.path)).sort(),
+      [...firstFonts].sort());
+    assert.deepEqual(fonts.map((font) => fontOf(font.path)).sort(), [...everyFont].sort());
   });
 
   it('each image crosses the network once: the worker installs once the page has the later ones', async (t) => {
