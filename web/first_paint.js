@@ -140,7 +140,8 @@
     state.page = about.page;
     if (Array.isArray(about.images) && about.images.every((image) => typeof image === 'string'))
       state.images = about.images;
-    if (Array.isArray(about.fonts) && about.fonts.every((font) => typeof font === 'string')) state.fonts = about.fonts;
+    if (Array.isArray(about.fonts) && about.fonts.every((font) => typeof font === 'string'))
+      state.fonts = about.fonts;
     state.status = 'shown';
     state.shownMs = performance.now();
     performance.mark('tarnwick-first-paint');
@@ -174,12 +175,12 @@
     image.onerror = () => done(null);
     image.src = state.picture;
   });
-  // Only a first visit: with saved data the app's first frame shows that, which the picture (newer or
-  // not) would only flicker ahead of.
   // A publish draws only the viewports and densities the build names: for any other a request would
   // only find nothing.
   const drawn = config.firstPaint || { viewports: [], densities: [] };
   const pictured = drawn.viewports.includes(`${width}x${height}`) && drawn.densities.includes(density);
+  // Only a first visit: with saved data the app's first frame shows that, which the picture (newer or
+  // not) would only flicker ahead of.
   saved(dataDir, dataDir + '/caches/states.rss').then(async (found) => {
     if (found || !pictured) return skip();
     const shown = picture();

@@ -107,11 +107,12 @@ export function drawnFonts(dump, fontMap) {
 // A palette of 64 colours, without dithering, keeps text and balls as drawn (the app's frame that replaces the
 // picture differs from it no more than with 256); stored as lossless WebP, which every browser that runs the
 // app decodes, it takes half the bytes of a 256-colour PNG. The picture is the first thing a visit
-// downloads, so each byte of it delays the app. Without Debian's pngquant the colours stay as drawn.
+// downloads, so each byte of it delays the app (cwebp's level 7: 9 saves 1% more in 30 times as long).
+// Without Debian's pngquant the colours stay as drawn.
 function compress(drawn, picture) {
   const quantised = spawnSync('pngquant', ['--speed', '1', '--nofs', '--force', '--output', drawn, '64', drawn]);
   if (quantised.error && quantised.error.code !== 'ENOENT') throw quantised.error;
-  const packed = spawnSync('cwebp', ['-quiet', '-lossless', '-z', '9', '-metadata', 'none', drawn, '-o', picture],
+  const packed = spawnSync('cwebp', ['-quiet', '-lossless', '-z', '7', '-metadata', 'none', drawn, '-o', picture],
     { encoding: 'utf8' });
   if (packed.error?.code === 'ENOENT') throw new Error('cwebp is missing: scripts/install-deps installs webp');
   if (packed.error || packed.status !== 0) throw new Error('cwebp: ' + (packed.stderr || packed.error || packed.status));

@@ -1,7 +1,8 @@
-// A first visit that shows the first screen's picture knows which images that screen draws (listed with the
-// picture, web/first_paint_pictures.mjs): only those load before the app starts, so the others do not share
-// the link with the WebAssembly; they come after the app's first frame, and the app draws each missing one
-// once told that the package changed. window.tarnwickLaterImages is what web/page.js calls.
+// A first visit that shows the first screen's picture knows which images and font faces that screen draws
+// (listed with the picture, web/first_paint_pictures.mjs): only those load before the app starts, so the
+// others do not share the link with the WebAssembly; they come after the app's first frame, and the app
+// draws each missing one once told that the package changed. window.tarnwickLaterImages is what
+// web/page.js calls.
 'use strict';
 
 window.tarnwickLaterImages = {
