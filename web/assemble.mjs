@@ -9,8 +9,10 @@ import { mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync }
 import { dirname, join, relative } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
+import { drawnByDefault } from './first_paint_pictures.mjs';
 import { isFontFile, subsetFont } from './font_subset.mjs';
 import { editionIdentity, writeManifest, writeWorker } from './installable.mjs';
+import { isPngFile, recompressPngs } from './png_recompress.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const options = {};
@@ -46,11 +48,15 @@ rmSync(out, { recursive: true, force: true });
 mkdirSync(out, { recursive: true });
 
 const packageFiles = walk(options.package).map((path) => relative(options.package, path)).sort();
-// The package holds each font face cut down; the whole one is fetched when a text needs more of it.
+// The package holds each font face cut down; the whole one is fetched when a text needs more of it. Its
+// images are recompressed.
 const packageBytes = new Map(packageFiles.map((file) => {
   const source = join(options.package, file);
   return [file, isFontFile(file) ? subsetFont(source) : readFileSync(source)];
 }));
+const pngFiles = packageFiles.filter(isPngFile);
+const smallerPngs = await recompressPngs(pngFiles.map((file) => join(options.package, file)));
+pngFiles.forEach((file, index) => packageBytes.set(file, smallerPngs[index]));
 const packageHash = createHash('sha256');
 for (const file of packageFiles) packageHash.update(file + '\0').update(packageBytes.get(file));
 const packageDir = 'package.' + packageHash.digest('hex').slice(0, 12) + '/';
@@ -96,10 +102,10 @@ const settings = JSON.parse(readFileSync(join(options.package, 'build-settings.j
 const identity = editionIdentity(settings);
 writeManifest(out, write, { ...identity, iconsDir: options.icons });
 
-// The sizes let the splash show the downloads' progress.
+// The sizes let the splash show the downloads' progress; firstPaint, which first screens a publish draws.
 const sizes = Object.fromEntries(packageFiles.map((file) => [file, packageBytes.get(file).length]));
 const config = { edition: options.edition, wasm, wasmSize: statSync(join(out, wasm)).size, package: packageDir,
-  files: packageFiles, sizes, wholeFonts };
+  files: packageFiles, sizes, wholeFonts, firstPaint: drawnByDefault };
 // "<" cannot end the script element from inside the JSON.
 const configText = JSON.stringify(config).replace(/</g, '\\u003c');
 const page = readFileSync(join(here, 'index.html'), 'utf8')

@@ -74,8 +74,18 @@ step zlib configure_build "$(unpack "${versions[0]}")"
 step libpng cmake_build "$(unpack "${versions[1]}")" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
   -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF "${zlib[@]}"
 
-step freetype cmake_build "$(unpack "${versions[2]}")" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON \
-  -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON "${zlib[@]}"
+freetype_options=(-DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_PNG=ON
+  -DFT_REQUIRE_ZLIB=ON "${zlib[@]}")
+# The bare reference page (bench/) links FreeType with every driver, as it was measured against before.
+freetype_source=$(unpack "${versions[2]}")
+step "freetype with every driver" cmake_build "$freetype_source" "${freetype_options[@]}"
+mv "$prefix/lib/libfreetype.a" "$prefix/lib/libfreetype-every-driver.a"
+rm -rf "$freetype_source/build-web"
+# The app's: only the TrueType and CFF drivers (the package's .ttf and .otf faces) with what they use; the
+# others' code would be bytes of every first visit.
+sed -i -E '/ (t1|t1cid|pfr|t42|winfnt|pcf|bdf)_driver_class |ft_(sdf|bitmap_sdf|svg)_renderer_class/d' \
+  "$freetype_source/include/freetype/config/ftmodule.h"
+step freetype cmake_build "$freetype_source" "${freetype_options[@]}"
 
 # SDL2's configure checks answered from web/sdl2-checks.cmake where it was recorded for these versions.
 sdl2_checks=()

@@ -19,7 +19,7 @@
     // 'waiting', 'shown', 'gone' (the app took over) or 'skipped' (no picture for this visit).
     status: 'waiting',
     shownMs: 0,
-    picture: base + '@' + density + '.png',
+    picture: base + '@' + density + '.webp',
     // The page key (scene|overlay) the picture shows.
     page: null,
     // Whether the saved folders hold a file; web/early_answers.js asks it too.
@@ -27,6 +27,8 @@
     // The package's images the picture's screen draws, once it is shown: web/page.js loads only those
     // before the app starts (web/later_images.js).
     images: null,
+    // The same for the package's font files.
+    fonts: null,
   };
   window.tarnwickFirstPaint = state;
 
@@ -39,12 +41,18 @@
   state.settled = new Promise((done) => {
     settle = done;
   });
-  function startApp() {
-    if (!settle) return;
+  let preloading = false;
+  function preloadWasm() {
+    if (preloading) return;
+    preloading = true;
     const preload = document.createElement('link');
     Object.assign(preload, { rel: 'preload', href: config.wasm, as: 'fetch', type: 'application/wasm' });
     preload.crossOrigin = 'anonymous';
     document.head.appendChild(preload);
+  }
+  function startApp() {
+    if (!settle) return;
+    preloadWasm();
     settle();
     settle = null;
   }
@@ -133,6 +141,8 @@
     state.page = about.page;
     if (Array.isArray(about.images) && about.images.every((image) => typeof image === 'string'))
       state.images = about.images;
+    if (Array.isArray(about.fonts) && about.fonts.every((font) => typeof font === 'string'))
+      state.fonts = about.fonts;
     state.status = 'shown';
     state.shownMs = performance.now();
     performance.mark('tarnwick-first-paint');
@@ -158,10 +168,19 @@
   const picture = () => new Promise((done) => {
     const image = new Image();
     image.decoding = 'async';
-    image.onload = () => done(image);
+    // Its bytes are in, so the WebAssembly's may come while it decodes; it is shown decoded, so that the
+    // moment it is shown is the moment it is seen.
+    image.onload = () => {
+      preloadWasm();
+      image.decode().then(() => done(image), () => done(image));
+    };
     image.onerror = () => done(null);
     image.src = state.picture;
   });
+  // A publish draws only the viewports and densities the build names: for any other a request would
+  // only find nothing.
+  const drawn = config.firstPaint || { viewports: [], densities: [] };
+  const pictured = drawn.viewports.includes(`${width}x${height}`) && drawn.densities.includes(density);
   // The published picture only on a first visit: with saved data the app's first frame shows those,
   // which the picture (newer or not) would only flicker ahead of.
   saved(dataDir, dataDir + '/caches/states.rss').then(async (found) => {
@@ -171,6 +190,7 @@
       const kept = await window.tarnwickSavedFirstPaint?.picture;
       return kept ? show(kept.image, kept.about) : skip();
     }
+    if (!pictured) return skip();
     const shown = picture();
     const answer = await fetch(base + '.json', { headers: { 'Cache-Control': 'no-cache' } }).catch(() => null);
     const about = answer && answer.ok ? await answer.json().catch(() => null) : null;

@@ -5,12 +5,14 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-// Latin-1 and what the feeds and the app's own texts add to it: Windows-1252's punctuation and signs (curly
-// quotes, dashes, the bullet, the ellipsis, the euro, the trade mark), the minus and the card suits.
+// ASCII and what the feeds and the app's own texts add to it: the no-break space, the copyright and registered
+// signs, the middle dot, the times sign, Windows-1252's punctuation and signs (curly quotes, dashes, the
+// bullet, the ellipsis, the euro, the trade mark), the minus and the card suits. An accented letter is rare
+// in a U.S. lottery's names, and the rest of Latin-1 would be a quarter of the cut faces' bytes.
 export const subsetUnicodes = [
-  'U+0020-007E', 'U+00A0-00FF', 'U+0152-0153', 'U+0160-0161', 'U+0178', 'U+017D-017E', 'U+0192', 'U+02C6',
-  'U+02DC', 'U+2013-2014', 'U+2018-201A', 'U+201C-201E', 'U+2020-2022', 'U+2026', 'U+2030', 'U+2039-203A',
-  'U+20AC', 'U+2122', 'U+2212', 'U+2660', 'U+2663', 'U+2665-2666',
+  'U+0020-007E', 'U+00A0', 'U+00A9', 'U+00AE', 'U+00B7', 'U+00D7', 'U+2013-2014', 'U+2018-201A', 'U+201C-201E',
+  'U+2020-2022', 'U+2026', 'U+2030', 'U+2039-203A', 'U+20AC', 'U+2122', 'U+2212', 'U+2660', 'U+2663',
+  'U+2665-2666',
 ];
 
 export const isFontFile = (file) => /^fonts\/[^/]+\.(ttf|otf)$/.test(file);

@@ -7,8 +7,11 @@ import { startAlerts } from './alerts_page.mjs';
 const tarnwick = window.tarnwick;
 const canvas = document.getElementById('canvas');
 
-function registerWorker() {
+// Once the page's later images are in (web/later_images.js), which the worker keeps too, or a while after.
+async function registerWorker() {
   if (!('serviceWorker' in navigator)) return;
+  const laterImages = window.tarnwickLaterImages?.settled;
+  if (laterImages) await Promise.race([laterImages.catch(() => {}), new Promise((done) => setTimeout(done, 30000))]);
   navigator.serviceWorker.register('service_worker.js', { scope: './' })
     .catch((error) => console.info('tarnwick: no offline start here', error.message));
 }

@@ -29,6 +29,8 @@ target_link_libraries(PkgConfig::LIBPNG INTERFACE ${web_lib}/libpng16.a ${web_li
 # optimises for speed so that it does not undo that.
 string(REPLACE "-O3" "-Oz" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
 string(REPLACE "-O3" "-Oz" CMAKE_C_FLAGS_RELEASE "${CMAKE_C_FLAGS_RELEASE}")
+# Optimised across the app's files at the link: code no caller keeps goes (2 % of the WebAssembly with brotli).
+add_compile_options($<$<CONFIG:Release>:-flto>)
 
 # tarnwick.js and tarnwick.wasm: a factory the page calls with its own Module (web/page.js); main runs once
 # the page has loaded the package and the saved folders.
@@ -36,10 +38,12 @@ function(tarnwick_web_executable target)
   if(TARGET tarnwick_draw)
     target_compile_options(tarnwick_draw PRIVATE $<$<CONFIG:Release>:-O3>)
   endif()
-  target_link_options(${target} PRIVATE $<$<CONFIG:Release>:-O3>
+  # SDL's renderer asks for OpenGL ES 2, which is WebGL 1, so WebGL 2's glue would be bytes that never run;
+  # emscripten's small allocator takes the place of dlmalloc.
+  target_link_options(${target} PRIVATE "$<$<CONFIG:Release>:-O3;-flto>"
     -sMODULARIZE=1 -sEXPORT_NAME=createTarnwick -sENVIRONMENT=web -sINVOKE_RUN=0 -sEXIT_RUNTIME=0
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sFORCE_FILESYSTEM=1 -lidbfs.js
-    -sUSE_SDL=0 -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
+    -sUSE_SDL=0 -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -sMALLOC=emmalloc
     "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain,UTF8ToString,addRunDependency,removeRunDependency]"
     "-sEXPORTED_FUNCTIONS=[_main,_tarnwick_dump,_tarnwick_back,_tarnwick_resize,_tarnwick_package_changed]")
   set_target_properties(${target} PROPERTIES SUFFIX ".js")

@@ -93,7 +93,8 @@
   const pictureIn = window.tarnwickFirstPaint?.settled || Promise.resolve();
   let laterFiles = [];
   const packageFiles = pictureIn.then(() => {
-    const { now, later } = window.tarnwickLaterImages.split(wantedFiles, window.tarnwickFirstPaint?.images);
+    const { now, later } = window.tarnwickLaterImages.split(wantedFiles, window.tarnwickFirstPaint?.images,
+      window.tarnwickFirstPaint?.fonts);
     laterFiles = later;
     download.expect(now.reduce((sum, file) => sum + config.sizes[file], 0));
     return now;

@@ -215,6 +215,8 @@ void FontLibrary::reopen() {
         if (font)
             TTF_CloseFont(font);
     m_open.clear();
+    // A face missing at the start may have come since (the browser loads some after the first frame).
+    m_resolved.clear();
 }
 
 } // namespace platform

@@ -75,7 +75,7 @@ TEST_F(RefreshTest, DownloadsTheConfiguredFilesImportsThemAndPublishes) {
     EXPECT_EQ(draws(), 6u);
     EXPECT_TRUE(fs::exists(m_data / "site" / "feeds" / "NYC4L.json"));
     // The app of this build, beside the server, draws the browser editions' first screens into the tree.
-    EXPECT_TRUE(fs::exists(m_data / "site" / "first-paint" / "state" / "390x844@3.png"));
+    EXPECT_TRUE(fs::exists(m_data / "site" / "first-paint" / "state" / "390x844@3.webp"));
     EXPECT_TRUE(fs::exists(m_data / "site" / "first-paint" / "all" / "390x844.json"));
 }
 

@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { differingShare, heldBack } from './first_screen.mjs';
+import { phone } from './browser.mjs';
 import { front, pending, servedInBrowser, shownTexts, until } from './harness.mjs';
 
 const run = servedInBrowser();
@@ -57,6 +58,26 @@ describe('the first screen before the WebAssembly', () => {
       // The browser's own FreeType build lays a few glyphs a device pixel off the desktop's (0.4% of the
       // pixels here); another page, other rows or a moved layout differ in many times more.
       assert.ok(share < 0.01, `${(share * 100).toFixed(2)}% of the pixels differ`);
+    });
+  }
+
+  // A publish draws 390 x 844 at densities 1 to 3: other screens ask for nothing that could only be missing,
+  // and those drawn ask for their own density's picture.
+  const screens = [
+    { name: "Lighthouse's phone", viewport: { width: 412, height: 823, deviceScaleFactor: 1.75 }, asked: [] },
+    { name: 'a phone on its side', viewport: { width: 844, height: 390, deviceScaleFactor: 3 }, asked: [] },
+    { name: 'a desktop window', viewport: { width: 1280, height: 800, deviceScaleFactor: 1, isMobile: false }, asked: [] },
+    { name: 'the drawn phone at density 2', viewport: { width: 390, height: 844, deviceScaleFactor: 2 },
+      asked: ['/first-paint/state/390x844.json', '/first-paint/state/390x844@2.webp'] },
+  ];
+  for (const { name, viewport, asked } of screens) {
+    it(`${name} asks for ${asked.length ? 'its own picture' : 'no picture'}`, async (t) => {
+      const page = await held(t);
+      await page.setViewport({ ...phone, ...viewport });
+      await page.goto(run.site.url + '/');
+      await page.waitForFunction(() => window.tarnwickFirstPaint.status !== 'waiting', { timeout: 30000 });
+      assert.equal(await firstPaint(page), asked.length ? 'shown' : 'skipped');
+      assert.deepEqual(page.asked.filter((path) => path.startsWith('/first-paint/')).sort(), asked);
     });
   }
 

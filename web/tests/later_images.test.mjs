@@ -9,7 +9,8 @@ import { controllingWorker } from './installed.mjs';
 
 const run = servedInBrowser();
 
-const firstScreenImages = async (url) => (await (await fetch(url + '/first-paint/state/390x844.json')).json()).images;
+const firstScreen = async (url) => (await fetch(url + '/first-paint/state/390x844.json')).json();
+const firstScreenImages = async (url) => (await firstScreen(url)).images;
 
 // "images/name.png" of a package image's path, whatever its density.
 const imageOf = (path) => {
@@ -58,7 +59,7 @@ describe('the images of later screens', () => {
       await context.close();
     });
     await page.evaluateOnNewDocument(() => performance.setResourceTimingBufferSize(1000));
-    const first = await firstScreenImages(run.site.url);
+    const { images: first, fonts: firstFonts } = await firstScreen(run.site.url);
     await started(page, run.site.url + '/');
     const every = await page.evaluate(() => JSON.parse(document.getElementById('tarnwick-config').textContent).files
       .filter((file) => /^images\/.*\.png$/.test(file) && !/@[23]x\.png$/.test(file)));
@@ -76,6 +77,66 @@ describe('the images of later screens', () => {
     // Every image once, at the density the phone draws.
     assert.deepEqual(images.map((image) => imageOf(image.path)).sort(), [...every].sort());
     assert.ok(images.every((image) => /@3x\.png$/.test(image.path)), JSON.stringify(images));
+
+    // The font faces likewise: the first screen's before its first frame, the card's face after it.
+    const everyFont = await page.evaluate(() => JSON.parse(document.getElementById('tarnwick-config').textContent).files
+      .filter((file) => /^fonts\/[^/]+\.(ttf|otf)$/.test(file)));
+    assert.ok(!firstFonts.includes('fonts/LiberationSerif-Bold.ttf') && firstFonts.length < everyFont.length,
+      JSON.stringify(firstFonts));
+    const fontOf = (path) => path.replace(/^.*?\/package\.[0-9a-f]+\//, '');
+    await page.waitForFunction((count) => performance.getEntriesByType('resource')
+      .filter((entry) => /\/package\.[0-9a-f]+\/fonts\//.test(entry.name)).length >= count, { timeout: 30000 },
+    everyFont.length);
+    const fonts = await page.evaluate(() => performance.getEntriesByType('resource')
+      .filter((entry) => /\/package\.[0-9a-f]+\/fonts\//.test(entry.name))
+      .map((entry) => ({ path: new URL(entry.name).pathname, startTime: entry.startTime })));
+    assert.deepEqual(fonts.filter((font) => font.startTime < firstFrameMs).map((font) => fontOf(font.path)).sort(),
+      [...firstFonts].sort());
+    assert.deepEqual(fonts.map((font) => fontOf(font.path)).sort(), [...everyFont].sort());
+  });
+
+  it('each image crosses the network once: the worker installs once the page has the later ones', async (t) => {
+    const first = await firstScreenImages(run.site.url);
+    const asked = new Map();
+    const held = [];
+    let holding = true;
+    const counted = await front(run.site.url, (request) => {
+      const path = new URL(request.url, run.site.url).pathname;
+      asked.set(path, (asked.get(path) || 0) + 1);
+      // One later image waits until the test lets it through, as on a slow link (only it: the browser's few
+      // connections stay free).
+      if (!holding || imageOf(path) !== 'images/back.png') return null;
+      return (response) => new Promise((done) => held.push(done)).then(async () => {
+        const answer = await fetch(run.site.url + request.url);
+        response.writeHead(answer.status, { 'content-type': 'image/png', 'cache-control': answer.headers.get('cache-control') });
+        response.end(Buffer.from(await answer.arrayBuffer()));
+      });
+    });
+    const context = await run.browser.createBrowserContext();
+    const page = await open(context);
+    t.after(async () => {
+      t.diagnostic(page.consoleLines.join('\n'));
+      held.splice(0).forEach((release) => release());
+      await context.close();
+      await counted.stop();
+    });
+    await started(page, counted.url + '/');
+    const every = await page.evaluate(() => JSON.parse(document.getElementById('tarnwick-config').textContent).files
+      .filter((file) => /^images\/.*\.png$/.test(file)));
+    assert.ok(!first.includes('images/back.png'), 'the back button is drawn on the first screen');
+    await until(page, () => held.length > 0, 'a later image asked for');
+    await page.waitForFunction(() => window.tarnwick.accessibleLayer, { timeout: 30000 });
+    await nextFrame(page);
+    // While they are on their way the worker is not yet fetching its own copy of them.
+    assert.equal(await page.evaluate(async () => Boolean(await navigator.serviceWorker.getRegistration())), false);
+    assert.ok(![...asked.keys()].some((path) => path.endsWith('/service_worker.js')), JSON.stringify([...asked.keys()]));
+    holding = false;
+    held.splice(0).forEach((release) => release());
+    // The worker takes the page once it holds the whole shell, every density of every image among it.
+    await controllingWorker(page);
+    const images = [...asked.keys()].filter(imageOf).map((path) => path.replace(/^.*?\/package\.[0-9a-f]+\//, ''));
+    assert.deepEqual(images.sort(), [...every].sort());
+    assert.deepEqual([...asked].filter(([path, times]) => imageOf(path) && times > 1), []);
   });
 
   const screens = [

@@ -51,3 +51,32 @@ test('a name with a character outside the cut faces brings its whole face and is
   assert.equal(held.length, 1, `one face asked for: ${held.map((request) => request.url())}`);
   assert.ok(findText(await page.evaluate(() => window.tarnwick.dump()), name), 'the name is still shown');
 });
+
+test("a name with the feeds' punctuation and signs is drawn from the cut faces", async (t) => {
+  const { site: server, browser } = run;
+  // Two names, each short enough to be drawn whole in its row (in Bebas Neue, which has no card suits).
+  const names = new Map([
+    ['Powerball', 'Powerball\u00ae \u2013 \u201c\u20ac\u2026\u00d7\u00b7\u201d'],
+    ['Mega Millions', 'Mega Millions\u2122 \u2018\u00a9\u2014\u2019'],
+  ]);
+  const renamed = (body) => [...names].reduce((text, [from, to]) =>
+    text.replaceAll(JSON.stringify(from), JSON.stringify(to)), body.toString());
+  const site = await front(server.url, (request) => (isData(request) ? { rewrite: renamed } : null));
+  const context = await browser.createBrowserContext();
+  const page = await open(context);
+  t.after(async () => {
+    t.diagnostic(page.consoleLines.join('\n'));
+    await context.close();
+    await site.stop();
+  });
+  await page.setBypassServiceWorker(true);
+  const asked = [];
+  page.on('request', (request) => asked.push(request.url()));
+
+  await started(page, site.url + '/');
+  await until(page, (dump) => dump.scenes.current === 'statePage' && [...names.values()].every((name) => findText(dump, name)),
+    'the state page');
+  // A face is asked for as the text is first laid out, so by a frame after it the request is out.
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  assert.deepEqual(asked.filter((url) => url.includes('/whole-fonts/')), []);
+});

@@ -113,6 +113,20 @@ TEST_F(RendererTest, FontsResolveThroughTheMapAndThePackageAloneWithThePackagesS
     EXPECT_GT(width_in(native_system_font_bold), width_in(native_system_font));
 }
 
+// The browser loads the faces its first screen does not draw after the first frame: a text in one of them
+// is drawn in the sans until the face is in, and in the face from then on.
+TEST_F(RendererTest, AFaceThatComesAfterTheStartIsUsedOnceThePackageChanged) {
+    auto renderer = make(2, {{"Card", "fonts/Late.otf"}});
+    TextOptions text{.text = "Next Draw Date", .font = "Card", .font_size = 20};
+    float sans = renderer->measure_text({.text = text.text, .font_size = 20}).width;
+    EXPECT_FLOAT_EQ(renderer->measure_text(text).width, sans);
+    std::filesystem::copy_file(m_package.path() / "fonts/BebasNeue-Regular.otf",
+                               m_package.path() / "fonts/Late.otf");
+    EXPECT_FLOAT_EQ(renderer->measure_text(text).width, sans) << "the package has not changed yet";
+    renderer->package_changed();
+    EXPECT_LT(renderer->measure_text(text).width, 0.8f * sans) << "Bebas Neue is a condensed face";
+}
+
 TEST_F(RendererTest, APackageWithoutItsSansDrawsNoTextAndSaysSo) {
     std::filesystem::remove_all(m_package.path() / "fonts");
     auto renderer = make(2);
