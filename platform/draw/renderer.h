@@ -63,6 +63,8 @@ public:
     // font face's whole file in place of its cut one): fonts are read anew, every text is drawn again, and
     // an image that was missing is looked for again.
     virtual void package_changed() = 0;
+    // How often the package has changed: a text measured before the last change measures again when drawn.
+    virtual std::size_t package_changes() const = 0;
 
     // Bytes held by the cached texts and images, pixels included; beyond its limit a cache drops what was
     // used longest ago, whether frames draw or not.

@@ -226,6 +226,7 @@ bool SdlRenderer::package_has(std::string const& file) const {
 }
 
 void SdlRenderer::package_changed() {
+    ++m_package_changes;
     m_fonts.reopen();
     m_texts.clear();
     m_images.forget_misses();

@@ -50,6 +50,7 @@ public:
     Size measure_text(TextOptions const& options) override;
     bool has_image(std::string const& asset) override;
     void package_changed() override;
+    std::size_t package_changes() const override { return m_package_changes; }
     CacheUse cache_use() const override { return {m_texts.bytes(), m_images.bytes()}; }
     WarmupPlan end_warmup() override;
     void set_content_size(float content_width, float content_height) override;
@@ -93,6 +94,7 @@ private:
     uint64_t m_uses = 0;        // counts cache look-ups: the age of an entry
     uint64_t m_frame_start = 0; // m_uses when the frame being queued began
     bool m_recording = false;
+    std::size_t m_package_changes = 0;
     std::vector<std::string> m_decoded; // while recording, the files in the order they were decoded
 };
 

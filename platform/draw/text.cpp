@@ -75,6 +75,7 @@ void Text::measure() {
         if (m_options.one_line_width > 0)
             fit_one_line(*renderer);
         size = renderer->measure_text(m_options);
+        m_measured_package = renderer->package_changes();
     }
     m_width = size.width;
     m_height = size.height;
@@ -112,6 +113,10 @@ void Text::draw(Renderer& renderer, Transform const& parent_transform, float par
     float alpha = parent_alpha * m_alpha;
     if (!m_visible || alpha <= 0 || m_options.text.empty())
         return;
+    if (renderer.package_changes() != m_measured_package) {
+        m_options.text = cut_text(m_text);
+        measure();
+    }
     Transform transform = local_transform().then(parent_transform);
     auto faded = [alpha](Color color) { return Color{color.r, color.g, color.b, color.a * alpha}; };
     if (m_emboss) {

@@ -2,6 +2,7 @@
 
 #include "platform/draw/display_object.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -72,6 +73,8 @@ private:
     TextOptions m_options;
     Color m_fill = black();
     std::optional<EmbossColors> m_emboss;
+    // The renderer's package changes when last measured: a face that came since has its own widths.
+    std::size_t m_measured_package = 0;
 };
 
 // The text cut on a character boundary to at most max_characters characters and max_lines lines, the

@@ -114,17 +114,26 @@ TEST_F(RendererTest, FontsResolveThroughTheMapAndThePackageAloneWithThePackagesS
 }
 
 // The browser loads the faces its first screen does not draw after the first frame: a text in one of them
-// is drawn in the sans until the face is in, and in the face from then on.
+// is drawn in the sans until the face is in, and in the face from then on, a text laid out before included
+// (its box, which centres it, is the face's once drawn).
 TEST_F(RendererTest, AFaceThatComesAfterTheStartIsUsedOnceThePackageChanged) {
     auto renderer = make(2, {{"Card", "fonts/Late.otf"}});
-    TextOptions text{.text = "Next Draw Date", .font = "Card", .font_size = 20};
-    float sans = renderer->measure_text({.text = text.text, .font_size = 20}).width;
-    EXPECT_FLOAT_EQ(renderer->measure_text(text).width, sans);
+    TextOptions options{.text = "Next Draw Date", .font = "Card", .font_size = 20};
+    float sans = renderer->measure_text({.text = options.text, .font_size = 20}).width;
+    EXPECT_FLOAT_EQ(renderer->measure_text(options).width, sans);
+    Text laid_out(options);
+    EXPECT_FLOAT_EQ(laid_out.width(), sans);
     std::filesystem::copy_file(m_package.path() / "fonts/BebasNeue-Regular.otf",
                                m_package.path() / "fonts/Late.otf");
-    EXPECT_FLOAT_EQ(renderer->measure_text(text).width, sans) << "the package has not changed yet";
+    EXPECT_FLOAT_EQ(renderer->measure_text(options).width, sans) << "the package has not changed yet";
     renderer->package_changed();
-    EXPECT_LT(renderer->measure_text(text).width, 0.8f * sans) << "Bebas Neue is a condensed face";
+    float condensed = renderer->measure_text(options).width;
+    EXPECT_LT(condensed, 0.8f * sans) << "Bebas Neue is a condensed face";
+
+    renderer->begin_frame(white());
+    laid_out.draw(*renderer, Transform{}, 1);
+    renderer->end_frame();
+    EXPECT_FLOAT_EQ(laid_out.width(), condensed);
 }
 
 TEST_F(RendererTest, APackageWithoutItsSansDrawsNoTextAndSaysSo) {
