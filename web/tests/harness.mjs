@@ -8,7 +8,7 @@ import { dirname, join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { launch } from './browser.mjs';
+import { launch, open } from './browser.mjs';
 
 export const sourceDir = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const buildWeb = process.env.TARNWICK_BUILD_WEB || join(sourceDir, 'build-web');
@@ -239,6 +239,20 @@ export async function front(upstream, fault = () => null) {
 }
 
 // The data endpoints, as against the pages and files of the site.
+// A page of the served run in a browser context of its own (its own IndexedDB and HTTP cache) on a front
+// of the run's site with the fault given; both closed after the test.
+export async function visit(run, t, fault = () => null) {
+  const site = await front(run.site.url, fault);
+  const context = await run.browser.createBrowserContext();
+  const page = await open(context);
+  t.after(async () => {
+    t.diagnostic(page.consoleLines.join('\n'));
+    await context.close();
+    await site.stop();
+  });
+  return { site, page };
+}
+
 export const isData = (request) => request.url.startsWith('/lottery/');
 
 // Every file of an edition's saved folders as IndexedDB holds it: path -> text.

@@ -2,8 +2,7 @@
 // middle of downloads finds each file old or new, and a browser without IndexedDB still runs the app.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { open } from './browser.mjs';
-import { findText, front, isData, pending, savedFiles, servedInBrowser, shownTexts, started, tapText, until } from './harness.mjs';
+import { findText, isData, pending, savedFiles, servedInBrowser, shownTexts, started, tapText, until, visit } from './harness.mjs';
 
 const run = servedInBrowser();
 
@@ -13,22 +12,8 @@ const steadyTexts = (dump) => shownTexts(dump).map((shown) => shown.text).filter
 const settledStatePage = (dump) =>
   dump.scenes.current === 'statePage' && dump.transfers.length > 0 && !pending(dump) && dump;
 
-// A page in a browser context of its own: its own IndexedDB and HTTP cache, closed with the site.
-async function visit(t, fault = () => null) {
-  const { site: server, browser } = run;
-  const site = await front(server.url, fault);
-  const context = await browser.createBrowserContext();
-  const page = await open(context);
-  t.after(async () => {
-    t.diagnostic(page.consoleLines.join('\n'));
-    await context.close();
-    await site.stop();
-  });
-  return { site, page };
-}
-
 test('a reload asks with the validators it saved, and one with the data server gone shows the cached state page', async (t) => {
-  const { site, page } = await visit(t);
+  const { site, page } = await visit(run, t);
   await started(page, site.url + '/');
   await until(page, settledStatePage, 'the state page');
   await page.evaluate(() => window.tarnwick.saved());
@@ -64,7 +49,7 @@ test('a reload asks with the validators it saved, and one with the data server g
 });
 
 test('a reload in the middle of downloads finds every saved file old or new, never torn', async (t) => {
-  const { site, page } = await visit(t);
+  const { site, page } = await visit(run, t);
   await started(page, site.url + '/');
   await until(page, settledStatePage, 'the state page');
   await page.evaluate(() => window.tarnwick.saved());
@@ -123,7 +108,7 @@ const withoutStorage = [
 
 for (const { name, hide } of withoutStorage) {
   test(`with ${name} the app runs from the network, quietly, and keeps nothing`, async (t) => {
-    const { site, page } = await visit(t);
+    const { site, page } = await visit(run, t);
     await page.evaluateOnNewDocument(hide);
     await started(page, site.url + '/all/');
     await until(page, (dump) => dump.scenes.current === 'feed' && findText(dump, 'Florida'), 'the chooser');

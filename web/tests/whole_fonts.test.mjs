@@ -3,24 +3,15 @@
 // with it.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { open } from './browser.mjs';
-import { findText, front, isData, servedInBrowser, started, until } from './harness.mjs';
+import { findText, isData, servedInBrowser, started, until, visit } from './harness.mjs';
 
 const run = servedInBrowser();
 
 test('a name with a character outside the cut faces brings its whole face and is drawn with it', async (t) => {
-  const { site: server, browser } = run;
   // Zhe is in every face of the package, not in their cut.
   const name = 'Mega Millions \u0416';
-  const site = await front(server.url, (request) =>
+  const { site, page } = await visit(run, t, (request) =>
     (isData(request) ? { rewrite: (body) => body.toString().replaceAll('"Mega Millions"', '"Mega Millions \\u0416"') } : null));
-  const context = await browser.createBrowserContext();
-  const page = await open(context);
-  t.after(async () => {
-    t.diagnostic(page.consoleLines.join('\n'));
-    await context.close();
-    await site.stop();
-  });
   // The worker would answer from its copy, out of the page's sight.
   await page.setBypassServiceWorker(true);
   await page.setRequestInterception(true);
@@ -53,7 +44,6 @@ test('a name with a character outside the cut faces brings its whole face and is
 });
 
 test("a name with the feeds' punctuation and signs is drawn from the cut faces", async (t) => {
-  const { site: server, browser } = run;
   // Two names, each short enough to be drawn whole in its row (in Bebas Neue, which has no card suits).
   const names = new Map([
     ['Powerball', 'Powerball\u00ae \u2013 \u201c\u20ac\u2026\u00d7\u00b7\u201d'],
@@ -61,14 +51,7 @@ test("a name with the feeds' punctuation and signs is drawn from the cut faces",
   ]);
   const renamed = (body) => [...names].reduce((text, [from, to]) =>
     text.replaceAll(JSON.stringify(from), JSON.stringify(to)), body.toString());
-  const site = await front(server.url, (request) => (isData(request) ? { rewrite: renamed } : null));
-  const context = await browser.createBrowserContext();
-  const page = await open(context);
-  t.after(async () => {
-    t.diagnostic(page.consoleLines.join('\n'));
-    await context.close();
-    await site.stop();
-  });
+  const { site, page } = await visit(run, t, (request) => (isData(request) ? { rewrite: renamed } : null));
   await page.setBypassServiceWorker(true);
   const asked = [];
   page.on('request', (request) => asked.push(request.url()));
