@@ -2,20 +2,12 @@
 // place of asking again; a visit with the catalogue saved leaves the asking to the app, with its validator.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { open } from './browser.mjs';
-import { front, pending, servedInBrowser, until } from './harness.mjs';
+import { pending, servedInBrowser, until, visit } from './harness.mjs';
 
 const run = servedInBrowser();
 
 test('the first visit asks for the catalogue once, before the WebAssembly has arrived', async (t) => {
-  const site = await front(run.site.url);
-  const context = await run.browser.createBrowserContext();
-  const page = await open(context);
-  t.after(async () => {
-    t.diagnostic(page.consoleLines.join('\n'));
-    await context.close();
-    await site.stop();
-  });
+  const { site, page } = await visit(run, t);
   const catalogue = [];
   site.fault = (request) => {
     if (request.url.startsWith('/lottery/xmltojson.php')) catalogue.push(request.headers['if-none-match'] || null);

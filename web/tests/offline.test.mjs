@@ -1,8 +1,7 @@
 // Without its data server the app says so, shows the jackpots it was last told, and asks again on Retry.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { open } from './browser.mjs';
-import { findText, front, isData, pending, servedInBrowser, shownTexts, started, tapText, until } from './harness.mjs';
+import { findText, isData, pending, servedInBrowser, shownTexts, started, tapText, until, visit } from './harness.mjs';
 
 const run = servedInBrowser();
 
@@ -15,14 +14,7 @@ const announced = (page) =>
     .some((element) => element.getAttribute('aria-label') === name), message);
 
 test('a reload with the data server gone says so over the saved jackpots, and Retry with it back fetches afresh', async (t) => {
-  const site = await front(run.site.url);
-  const context = await run.browser.createBrowserContext();
-  const page = await open(context);
-  t.after(async () => {
-    t.diagnostic(page.consoleLines.join('\n'));
-    await context.close();
-    await site.stop();
-  });
+  const { site, page } = await visit(run, t);
   await started(page, site.url + '/');
   const online = await until(page, (dump) => settledStatePage(dump) && amounts(dump).length > 0 && dump, 'the jackpots');
   assert.equal(findText(online, message), null);
