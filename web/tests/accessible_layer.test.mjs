@@ -7,21 +7,14 @@ import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { axeViolations } from './axe.mjs';
 import { launch, phone } from './browser.mjs';
-import { nativeDump, serve, sourceDir } from './harness.mjs';
+import { mainScreens, nativeDump, serve, sourceDir } from './harness.mjs';
 import { spoken } from './installed.mjs';
 
 const layerSource = readFileSync(join(sourceDir, 'web', 'accessible_layer.mjs'), 'utf8');
 const scale = phone.width / 320;
 
 const screens = {
-  state: { lines: ['settle'] },
-  game: { lines: ['settle', 'tap 160 140', 'settle'] },
-  payouts: { lines: ['settle', 'tap 160 140', 'settle', 'tap 160 180', 'settle'] },
-  menu: { lines: ['settle', 'tap 287 45', 'settle'] },
-  chooser: { edition: 'all', lines: ['settle'] },
-  myNumbers: { lines: ['settle', 'tap 287 45', 'settle', 'tap-text My Numbers', 'settle', 'tap-text Powerball', 'settle'] },
-  pad: { lines: ['settle', 'tap 287 45', 'settle', 'tap-text My Numbers', 'settle', 'tap-text Powerball', 'settle',
-    'tap-text Add Numbers', 'settle'] },
+  ...mainScreens,
   // Pennsylvania's state page scrolled to its card game.
   cards: { edition: 'all', lines: ['settle', 'drag 160 500 160 300 600', 'settle', 'tap-text Pennsylvania', 'settle',
     ...Array(3).fill(['drag 160 500 160 60 300', 'settle']).flat()] },

@@ -8,17 +8,10 @@ import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { palette } from '../installable.mjs';
 import { contrast, textContrasts } from './contrast.mjs';
-import { buildDir, nativeDump, serve, sourceDir } from './harness.mjs';
+import { buildDir, mainScreens, nativeDump, serve, sourceDir } from './harness.mjs';
 
-const toMyNumbers = ['settle', 'tap 287 45', 'settle', 'tap-text My Numbers', 'settle', 'tap-text Powerball', 'settle'];
 const screens = {
-  state: { lines: ['settle'] },
-  game: { lines: ['settle', 'tap 160 140', 'settle'] },
-  payouts: { lines: ['settle', 'tap 160 140', 'settle', 'tap 160 180', 'settle'] },
-  menu: { lines: ['settle', 'tap 287 45', 'settle'] },
-  chooser: { edition: 'all', lines: ['settle'] },
-  myNumbers: { lines: toMyNumbers },
-  pad: { lines: [...toMyNumbers, 'tap-text Add Numbers', 'settle'] },
+  ...mainScreens,
   alert: { server: 'http://127.0.0.1:9', lines: ['settle'] },
 };
 

@@ -282,6 +282,19 @@ export async function savedFiles(page) {
   });
 }
 
+// The automation lines that reach each of the app's main screens from a start, for nativeDump; an edition
+// other than the state one is named.
+const toMyNumbers = ['settle', 'tap 287 45', 'settle', 'tap-text My Numbers', 'settle', 'tap-text Powerball', 'settle'];
+export const mainScreens = {
+  state: { lines: ['settle'] },
+  game: { lines: ['settle', 'tap 160 140', 'settle'] },
+  payouts: { lines: ['settle', 'tap 160 140', 'settle', 'tap 160 180', 'settle'] },
+  menu: { lines: ['settle', 'tap 287 45', 'settle'] },
+  chooser: { edition: 'all', lines: ['settle'] },
+  myNumbers: { lines: toMyNumbers },
+  pad: { lines: [...toMyNumbers, 'tap-text Add Numbers', 'settle'] },
+};
+
 // The desktop app of the test build, run headless with an automation script against a data server; its
 // dump at the end.
 export function nativeDump({ server, edition = 'state', size, scale = 2, script = 'settle\n' }) {
