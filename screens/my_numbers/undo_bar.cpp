@@ -4,8 +4,8 @@
 #include "platform/draw/display.h"
 #include "platform/engine/engine.h"
 #include "platform/widgets/ads.h"
-#include "platform/widgets/button.h"
 #include "screens/connection/connection_watch.h"
+#include "ui/status_strip.h"
 
 #include <algorithm>
 
@@ -17,27 +17,16 @@ UndoBar::UndoBar(platform::Group& view, std::string const& message) {
     float bottom = engine.content_height() - engine.ads().banner_cover();
     if (auto* watch = connection_watch(); watch && watch->banner())
         bottom = std::min(bottom, watch->banner()->top());
-    float width = engine.content_width(), top = bottom - height;
+    float top = bottom - height;
     m_group = platform::new_group(&view);
     m_group->set_accessible("status", message);
-    auto band = platform::new_rect(m_group.get(), width / 2, top + height / 2, width, height);
-    band->set_fill(platform::grey(0.2f));
-    // The band takes its touches: none falls through to the rows beneath.
-    band->on_tap = [](platform::TapEvent const&) { return true; };
-    auto text = platform::new_text(m_group.get(), {.text = message, .font_size = 14}, 15, top + height / 2);
-    text->set_anchor(0, 0.5f);
-    text->set_fill_color(platform::white());
-
-    platform::ButtonOptions options;
-    options.id = "undo";
-    options.label = "Undo";
-    options.font = platform::native_system_font_bold;
-    options.font_size = 16;
-    options.width = 80;
-    options.height = height;
-    options.label_color = {platform::Color{1, 0.85f, 0.4f}, platform::Color{1, 0.85f, 0.4f, 0.5f}};
-    auto button = std::make_shared<platform::Button>(std::move(options));
-    button->set_position(width - 15 - 40, top + height / 2);
+    auto button = ui::add_status_strip(*m_group, {.top = top,
+                                                  .height = height,
+                                                  .margin = 15,
+                                                  .message = message,
+                                                  .action_id = "undo",
+                                                  .action_label = "Undo",
+                                                  .action_height = height});
     button->on_event = [this, raw = button.get()](platform::ButtonEvent const& event) {
         if (event.phase != "ended" || !raw->takes({event.x, event.y}))
             return;
@@ -46,7 +35,6 @@ UndoBar::UndoBar(platform::Group& view, std::string const& message) {
         if (undo)
             undo();
     };
-    m_group->insert(button);
     m_timer = engine.timers().after(shown_ms, [this] { hide(); });
 }
 
